@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Measures a full run of tarvek2 on a generated dealer base folder:
+#   ./bench.sh [S|M|L|tiny]     (default S)
+# Builds the release binaries into build-release, generates
+# bench/data/<size>-<today> once, then reports for tarvek2 and for the reader
+# benchmark (build-release/tarvek_read_bench, when it exists) the best wall
+# time of three runs, the throughput and the peak resident memory. A program
+# that fails or is missing is reported, and the others are still measured.
+set -uo pipefail
+cd "$(dirname "$0")"
+. ./scripts_common.sh
+
+size="${1:-S}"
+case "$size" in
+  tiny|S|M|L) ;;
+  *) echo "usage: ./bench.sh [S|M|L|tiny]" >&2; exit 2 ;;
+esac
+# The reader benchmark may read the inputs once or once per month; set
+# READ_PASSES to the number of times it reads them.
+read_passes="${READ_PASSES:-1}"
+runs=3
+
+tarvek_install time
+
+status=0
+unbuilt=""
+build=build-release
+if ! tarvek_build "$build" -DCMAKE_BUILD_TYPE=Release -DTARVEK_BENCH=ON -DTARVEK_TESTS=OFF; then
+  echo "bench: the full build failed; building the measured programs one by one"
+  status=1
+  for target in tarvek2 tarvek_read_bench; do
+    if ! cmake --build "$build" --target "$target" >/dev/null 2>&1; then
+      echo "bench: $target does not build"
+      unbuilt="$unbuilt $target "
+    fi
+  done
+fi
+
+today="$(date +%F)"
+folder="$PWD/bench/data/$size-$today"
+if [ ! -d "$folder/data" ]; then
+  # Generated aside and moved into place, so that an interrupted generation
+  # never leaves a half-written folder behind that would be taken as done.
+  rm -rf "$folder.tmp"
+  python3 bench/generate.py --size "$size" --date "$today" --out "$folder.tmp" || exit 1
+  mv "$folder.tmp" "$folder"
+fi
+
+input_bytes=$(cat "$folder"/data/GuV_Bilanz_Salden_*.csv "$folder"/data/Kontenrahmen_uebersetzt.csv | wc -c)
+balance_rows=$(cat "$folder"/data/GuV_Bilanz_Salden_*.csv | wc -l)
+balance_files=$(ls "$folder"/data/GuV_Bilanz_Salden_*.csv | wc -l)
+balance_rows=$((balance_rows - balance_files))
+echo "data: $folder"
+echo "      $input_bytes bytes of input, $balance_rows balance rows in $balance_files files"
+
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+# run_once PROGRAM LOG: runs PROGRAM in the base folder with an empty Export
+# folder; sets run_secs, run_kb (peak resident set in KiB) and run_rc.
+run_once() {
+  local prog="$1" log="$2" t0 t1
+  rm -rf "$folder/Export"
+  if [ -x /usr/bin/time ]; then
+    t0=$(date +%s%N)
+    (cd "$folder" && exec /usr/bin/time -v -o "$tmp/time.txt" "$prog") >"$log" 2>&1 </dev/null
+    run_rc=$?
+    t1=$(date +%s%N)
+    run_secs=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
+    run_kb=$(sed -n 's/.*Maximum resident set size (kbytes): *//p' "$tmp/time.txt")
+  else
+    local out
+    # Without GNU time the peak comes from the kernel's account of the child,
+    # which keeps the interpreter's resident size from before the exec: peaks
+    # below some 15 MiB are overstated.
+    out=$(cd "$folder" && python3 -c '
+import os, sys, time
+fd = os.open(sys.argv[2], os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+actions = [(os.POSIX_SPAWN_OPEN, 0, os.devnull, os.O_RDONLY, 0),
+           (os.POSIX_SPAWN_DUP2, fd, 1), (os.POSIX_SPAWN_DUP2, fd, 2)]
+t0 = time.perf_counter()
+pid = os.posix_spawn(sys.argv[1], [sys.argv[1]], os.environ, file_actions=actions)
+_, status, usage = os.wait4(pid, 0)
+t1 = time.perf_counter()
+print(os.waitstatus_to_exitcode(status), "%.3f" % (t1 - t0), usage.ru_maxrss)
+' "$prog" "$log")
+    read -r run_rc run_secs run_kb <<<"$out"
+  fi
+  run_kb="${run_kb:-0}"
+}
+
+# measure NAME PASSES: best of $runs runs of build-release/NAME; the
+# throughput counts the input PASSES times.
+measure() {
+  local name="$1" passes="$2" prog="$PWD/$build/$1" log="$tmp/$1.log"
+  if [[ "$unbuilt" == *" $name "* ]]; then
+    echo "$name: skipped, it does not build"
+    return
+  fi
+  if [ ! -x "$prog" ]; then
+    echo "$name: skipped, $build/$name does not exist"
+    return
+  fi
+  local best="" peak=0 rc=0 i
+  for i in $(seq "$runs"); do
+    run_once "$prog" "$log"
+    if [ "$run_rc" -ne 0 ]; then rc=$run_rc; fi
+    if [ -z "$best" ] || awk -v a="$run_secs" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+      best="$run_secs"
+    fi
+    if [ "$run_kb" -gt "$peak" ]; then peak="$run_kb"; fi
+  done
+  awk -v n="$name" -v s="$best" -v bytes="$input_bytes" -v p="$passes" -v kb="$peak" -v r="$runs" 'BEGIN {
+    tp = s > 0 ? p * bytes / s / 1e6 : 0
+    printf "%s: wall %.3f s (best of %d), throughput %.1f MB/s (%d x input / wall), peak RSS %.1f MiB\n",
+           n, s, r, tp, p, kb / 1024 }'
+  if [ "$rc" -ne 0 ]; then
+    echo "  exit status $rc; last lines of its output:"
+    tail -n 5 "$log" | sed 's/^/    /'
+    status=1
+  fi
+}
+
+measure tarvek2 12
+if [ -x "$PWD/$build/tarvek2" ]; then
+  months=$(ls "$folder"/Export/*/export_*.xml 2>/dev/null | wc -l)
+  echo "  months exported in the last run: $months of 12"
+fi
+if [ -x "$PWD/$build/tarvek_read_bench" ]; then
+  measure tarvek_read_bench "$read_passes"
+  if [ -f "$tmp/tarvek_read_bench.log" ]; then
+    tail -n 5 "$tmp/tarvek_read_bench.log" | sed 's/^/    /'
+  fi
+else
+  echo "tarvek_read_bench: skipped, $build/tarvek_read_bench does not exist yet"
+fi
+rm -rf "$folder/Export"
+exit "$status"

@@ -1,0 +1,18 @@
+// The shipped program: exports the working directory as one base folder.
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+#include "driver/tarvek.h"
+
+int main() {
+  try {
+    tarvek::tarvek_export(std::filesystem::current_path().string());
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "tarvek2: " << e.what() << std::endl;
+  } catch (...) {
+    std::cerr << "tarvek2: unknown failure" << std::endl;
+  }
+  return 1;
+}

@@ -1,0 +1,87 @@
+#include "driver/protocol_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "table/table.h"
+
+namespace tarvek {
+
+namespace {
+
+void append_utf8(std::string& out, unsigned char b) {
+  if (b < 0x80) {
+    out += static_cast<char>(b);
+  } else {
+    out += static_cast<char>(0xC0 | (b >> 6));
+    out += static_cast<char>(0x80 | (b & 0x3F));
+  }
+}
+
+}  // namespace
+
+ProtocolLog& ProtocolLog::instance() {
+  static ProtocolLog log;
+  return log;
+}
+
+ProtocolLog::~ProtocolLog() {
+  // At process end; nothing is buffered, so a failing close loses nothing.
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void ProtocolLog::open(const std::string& path) {
+  close();
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw Error(path + ": cannot open protocol log: " + std::strerror(errno));
+  fd_ = fd;
+  path_ = path;
+}
+
+void ProtocolLog::close() {
+  if (fd_ < 0) return;
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) throw Error(path_ + ": cannot close protocol log: " + std::strerror(errno));
+}
+
+void ProtocolLog::info(std::string_view latin1_message) { write_entry("INFO", latin1_message); }
+void ProtocolLog::error(std::string_view latin1_message) { write_entry("ERROR", latin1_message); }
+
+void ProtocolLog::write_entry(std::string_view level, std::string_view message) {
+  if (fd_ < 0) return;
+  std::string entry;
+  entry.reserve(level.size() + 6 + message.size() + message.size() / 8 + 2);
+  entry += level;
+  entry += ":root:";
+  for (std::size_t i = 0; i < message.size(); ++i) {
+    char c = message[i];
+    if (c == '\n') {
+      entry += "\r\n";
+    } else if (c == '\r' && i + 1 < message.size() && message[i + 1] == '\n') {
+      // A CR LF already in the message is one line break, not two.
+      continue;
+    } else {
+      append_utf8(entry, static_cast<unsigned char>(c));
+    }
+  }
+  entry += "\r\n";
+
+  // One write per entry; loop only for a partial write or an interruption.
+  const char* p = entry.data();
+  std::size_t left = entry.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd_, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw Error(path_ + ": cannot write protocol log: " + std::strerror(errno));
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace tarvek

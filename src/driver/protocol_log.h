@@ -1,0 +1,44 @@
+// The protocol log of a period: leveled entries in one file at a time, for
+// the whole process. Messages come as Latin-1 and are written in UTF-8, each
+// entry "LEVEL:root:<message>" with CR LF after every line of it. An entry
+// reaches the file when it is made, so a failure later leaves it there.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarvek {
+
+class ProtocolLog {
+ public:
+  static ProtocolLog& instance();
+
+  ProtocolLog(const ProtocolLog&) = delete;
+  ProtocolLog& operator=(const ProtocolLog&) = delete;
+
+  // Closes the open log, then creates `path` or empties it. Throws Error
+  // "<path>: cannot open protocol log: <reason>".
+  void open(const std::string& path);
+
+  // One entry; the lines of a multi-line message after the first carry no
+  // prefix. Without an open log nothing is written. Throws Error naming the
+  // path when the write fails.
+  void info(std::string_view latin1_message);
+  void error(std::string_view latin1_message);
+
+  void close();
+
+  bool is_open() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+
+ private:
+  ProtocolLog() = default;
+  ~ProtocolLog();
+
+  void write_entry(std::string_view level, std::string_view message);
+
+  int fd_ = -1;
+  std::string path_;
+};
+
+}  // namespace tarvek

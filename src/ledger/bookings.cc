@@ -1,0 +1,221 @@
+#include "ledger/bookings.h"
+
+#include <cmath>
+
+#include "table/names.h"
+#include "table/number_text.h"
+#include "table/table_ops.h"
+
+namespace tarvek {
+
+std::string RowOrigin::describe(std::size_t row) const {
+  for (std::size_t i = first_rows.size(); i-- > 0;)
+    if (row >= first_rows[i]) return paths[i] + ": data row " + std::to_string(row - first_rows[i] + 1);
+  return "balance row " + std::to_string(row + 1);
+}
+
+double round_cents(double x) { return std::nearbyint(x * 100.0) / 100.0; }
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the digit run starting at i.
+std::size_t digit_run(std::string_view s, std::size_t i) {
+  std::size_t j = i;
+  while (j < s.size() && is_digit(s[j])) ++j;
+  return j - i;
+}
+
+// The period key of a row, or nullptr when missing; a number there is an error.
+const std::string* period_key(const Column& period, std::size_t row, const RowOrigin& origin) {
+  if (period.is_missing(row)) return nullptr;
+  if (period.kind == ColumnKind::Text) return &period.texts[row];
+  if (period.cells[row].kind == CellKind::Text) return &period.cells[row].text;
+  throw Error(origin.describe(row) + ": column '" + std::string(names::kBookkeepPeriod) +
+              "' holds a number, not a period key text");
+}
+
+// A cell of an amount or quantity column as a number; texts are an error.
+std::optional<double> number_cell(const Column& c, std::size_t row, const RowOrigin& origin) {
+  if (c.is_missing(row)) return std::nullopt;
+  switch (c.kind) {
+    case ColumnKind::Double: return c.doubles[row];
+    case ColumnKind::Int: return static_cast<double>(c.ints[row]);
+    case ColumnKind::Mixed:
+      if (c.cells[row].kind == CellKind::Double) return c.cells[row].d;
+      if (c.cells[row].kind == CellKind::Int) return static_cast<double>(c.cells[row].i);
+      break;
+    default: break;
+  }
+  Cell cell = c.cell(row);
+  throw Error(origin.describe(row) + ": column '" + c.name + "' holds the text '" + cell.text +
+              "', not a number (decimal mark is ',')");
+}
+
+std::optional<double> row_amount(const Column& a, const Column& b, std::size_t row, const RowOrigin& origin) {
+  std::optional<double> x = number_cell(a, row, origin);
+  std::optional<double> y = number_cell(b, row, origin);
+  if (!x || !y) return std::nullopt;
+  return round_cents(*x + *y);
+}
+
+}  // namespace
+
+bool is_balance_account(std::string_view s) {
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+    if (s[i] != '-' || (s[i + 1] != '0' && s[i + 1] != '1' && s[i + 1] != '3')) continue;
+    std::size_t run = digit_run(s, i + 1);
+    if (run >= 3 && i + 1 + run < s.size() && s[i + 1 + run] == '-') return true;
+  }
+  return false;
+}
+
+std::string statistics_account(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 8);
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] == '-') {
+      std::size_t run = digit_run(s, i + 1);
+      if (run >= 3 && i + 1 + run < s.size() && s[i + 1 + run] == '-') {
+        out += '-';
+        out.append(s.substr(i + 1, run));
+        out += "_STK-";
+        i += run + 2;  // the closing hyphen cannot open the next occurrence
+        continue;
+      }
+    }
+    out += s[i++];
+  }
+  return out;
+}
+
+BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, const RowOrigin& origin,
+                             const std::function<void(double)>& on_opening_balance) {
+  const std::string what = "balance files";
+  const Column& period = balance_rows.at(names::kBookkeepPeriod, what);
+  const std::size_t n = balance_rows.rows();
+
+  // Opening rows: explicit ones when the previous year was closed, else the
+  // previous fiscal year's rows moved onto the opening key.
+  std::vector<std::size_t> opening;
+  for (std::size_t r = 0; r < n; ++r) {
+    const std::string* key = period_key(period, r, origin);
+    if (key && *key == keys.opening) opening.push_back(r);
+  }
+  BookingSet set;
+  set.prev_year_closed = !opening.empty();
+  if (!set.prev_year_closed) {
+    for (std::size_t r = 0; r < n; ++r) {
+      const std::string* key = period_key(period, r, origin);
+      if (key && (*key == keys.prev_opening || (*key >= keys.prev && *key < keys.from))) opening.push_back(r);
+    }
+  }
+  const Column& dealer = balance_rows.at(names::kDealerAccount, what);
+  std::vector<std::size_t> balance_opening;
+  for (std::size_t r : opening) {
+    std::optional<std::string_view> account = dealer.text_or_missing(r);
+    if (!account)
+      throw Error(origin.describe(r) + ": opening row without a dealer account '" +
+                  std::string(names::kDealerAccount) + "'");
+    if (is_balance_account(*account)) balance_opening.push_back(r);
+  }
+
+  const Column& debit = balance_rows.at(names::kDebitAmount, what);
+  const Column& credit = balance_rows.at(names::kCreditAmount, what);
+  std::vector<std::optional<double>> amounts;
+  double opening_sum = 0.0;
+  for (std::size_t r : balance_opening) {
+    amounts.push_back(row_amount(debit, credit, r, origin));
+    if (amounts.back()) opening_sum += *amounts.back();
+  }
+  set.opening_balance = round_cents(opening_sum);
+  on_opening_balance(set.opening_balance);
+
+  // Window rows and their statistics twins.
+  std::vector<std::size_t> window;
+  for (std::size_t r = 0; r < n; ++r) {
+    const std::string* key = period_key(period, r, origin);
+    if (key && *key >= keys.from && *key <= keys.to) window.push_back(r);
+  }
+  const Column& debit_qty = balance_rows.at(names::kDebitQuantity, what);
+  const Column& credit_qty = balance_rows.at(names::kCreditQuantity, what);
+  std::vector<std::optional<double>> window_amounts, stat_amounts;
+  for (std::size_t r : window) window_amounts.push_back(row_amount(debit, credit, r, origin));
+  for (std::size_t r : window) stat_amounts.push_back(row_amount(debit_qty, credit_qty, r, origin));
+
+  // Assemble: opening rows (carry-forward booking last), window rows,
+  // statistics rows; rows whose amount is zero (or negative zero) are dropped.
+  auto kept = [](const std::vector<std::size_t>& src, const std::vector<std::optional<double>>& am,
+                 std::vector<std::optional<double>>& kept_amounts) {
+    std::vector<std::size_t> rows;
+    for (std::size_t i = 0; i < src.size(); ++i) {
+      if (am[i] && *am[i] == 0.0) continue;
+      rows.push_back(src[i]);
+      kept_amounts.push_back(am[i]);
+    }
+    return rows;
+  };
+  std::vector<std::optional<double>> all_amounts;
+  Table out = balance_rows.take(kept(balance_opening, amounts, all_amounts));
+  if (!set.prev_year_closed) {
+    Column& out_period = out.at(names::kBookkeepPeriod);
+    for (std::size_t i = 0; i < out.rows(); ++i) {
+      if (out_period.kind == ColumnKind::Text) out_period.texts[i] = keys.opening;
+      else out_period.cells[i] = Cell::of_text(keys.opening);
+      if (!out_period.missing.empty()) out_period.missing[i] = 0;
+    }
+    double carry = -set.opening_balance;
+    if (carry != 0.0) {
+      for (Column& c : out.columns) {
+        if (c.name == names::kDealerAccount) c.push_text(std::string(names::kCarryForwardAccount));
+        else if (c.name == names::kBookkeepPeriod) c.push_text(keys.opening);
+        else if (c.name == names::kDebitAmount) c.push_double(carry);
+        else if (c.name == names::kCreditAmount || c.name == names::kDebitQuantity ||
+                 c.name == names::kCreditQuantity)
+          c.push_double(0.0);
+        else c.push_missing();
+      }
+      all_amounts.push_back(carry);
+    }
+  }
+  append_rows(out, balance_rows.take(kept(window, window_amounts, all_amounts)));
+  Table stats = balance_rows.take(kept(window, stat_amounts, all_amounts));
+  Column& stat_dealer = stats.at(names::kDealerAccount);
+  for (std::size_t i = 0; i < stats.rows(); ++i) {
+    if (std::optional<std::string_view> a = stat_dealer.text_or_missing(i)) {
+      std::string rewritten = statistics_account(*a);
+      if (stat_dealer.kind == ColumnKind::Text) stat_dealer.texts[i] = std::move(rewritten);
+      else stat_dealer.cells[i] = Cell::of_text(std::move(rewritten));
+    }
+  }
+  append_rows(out, stats);
+
+  Column amount(std::string(names::kAmount), ColumnKind::Double);
+  amount.reserve(all_amounts.size());
+  for (const auto& a : all_amounts) amount.push_double_or_missing(a);
+  out.add(std::move(amount));
+  set.bookings = std::move(out);
+  return set;
+}
+
+void add_period_column(Table& bookings, const PeriodMap& map) {
+  const Column& period = bookings.at(names::kBookkeepPeriod);
+  Column out(std::string(names::kPeriod), ColumnKind::Text);
+  out.reserve(bookings.rows());
+  RowOrigin none;
+  for (std::size_t r = 0; r < bookings.rows(); ++r) {
+    const std::string* key = period_key(period, r, none);
+    const std::string* column = key ? period_column(map, *key) : nullptr;
+    if (!column)
+      throw Error("balance files: period key '" + (key ? *key : std::string("(missing)")) +
+                  "' of dealer account '" +
+                  std::string(bookings.at(names::kDealerAccount).text_or_missing(r).value_or("(missing)")) +
+                  "' is not in the period map");
+    out.push_text(*column);
+  }
+  bookings.add(std::move(out));
+}
+
+}  // namespace tarvek

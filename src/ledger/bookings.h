@@ -1,0 +1,46 @@
+// The booking set of one period: opening rows (explicit, or derived from the
+// previous fiscal year with the carry-forward booking), the window rows of the
+// fiscal year up to the exported month and their statistics twins, each with
+// its cent-rounded signed `amount`. Rows whose amount is zero are dropped.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ledger/fiscal_calendar.h"
+#include "table/table.h"
+
+namespace tarvek {
+
+// Which balance file a row of the balance rows came from, for error texts.
+struct RowOrigin {
+  std::vector<std::string> paths;
+  std::vector<std::size_t> first_rows;  // first row of each file in the balance rows
+  std::string describe(std::size_t row) const;
+};
+
+struct BookingSet {
+  Table bookings;  // balance columns, then `amount` (no `period` yet)
+  bool prev_year_closed = false;
+  double opening_balance = 0.0;
+};
+
+// Multiply by 100, round half to even, divide by 100.
+double round_cents(double x);
+
+// True where the dealer account holds "-[013]\d\d+-" anywhere.
+bool is_balance_account(std::string_view account);
+// Replaces every non-overlapping "-(\d\d\d+)-" by "-\1_STK-".
+std::string statistics_account(std::string_view account);
+
+// The opening rows with their amounts; `on_opening_balance` is called with the
+// carried-forward profit or loss before the window rows are built, so that it
+// reaches the protocol log even when a later step fails.
+BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, const RowOrigin& origin,
+                             const std::function<void(double)>& on_opening_balance);
+
+// Appends the column `period`: the period column of every row's period key.
+void add_period_column(Table& bookings, const PeriodMap& map);
+
+}  // namespace tarvek

@@ -1,0 +1,562 @@
+#include "ledger/input_csv.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include <fast_float/fast_float.h>
+
+#include "table/names.h"
+
+namespace tarvek {
+
+namespace {
+
+// ---- Reading and splitting ------------------------------------------------
+
+std::string read_whole_file(const std::string& path) {
+  auto fail = [&](int err) { return Error(path + ": cannot read: " + std::strerror(err)); };
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw fail(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    throw fail(err);
+  }
+  // One byte more than the size, so that the read that meets the end of a
+  // regular file finds room and the buffer need not grow.
+  std::string buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1, '\0');
+  std::size_t used = 0;
+  for (;;) {
+    if (used == buf.size()) buf.resize(buf.size() * 2);
+    ssize_t n = ::read(fd, buf.data() + used, buf.size() - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      throw fail(err);
+    }
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  buf.resize(used);
+  return buf;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Line ends within a stretch of a quoted field; CR LF is one.
+std::size_t count_line_ends(const char* begin, const char* end) {
+  std::size_t n = 0;
+  for (const char* p = begin; p < end; ++p) {
+    if (*p == '\r') ++n;
+    else if (*p == '\n' && (p == begin || p[-1] != '\r')) ++n;
+  }
+  return n;
+}
+
+// A fresh field at position n, reusing the storage of earlier records.
+std::string& field_slot(std::vector<std::string>& fields, std::size_t n) {
+  if (n < fields.size()) {
+    fields[n].clear();
+    return fields[n];
+  }
+  return fields.emplace_back();
+}
+
+// ---- Numbers and missing words --------------------------------------------
+
+struct NumberText {
+  bool ok = false;
+  bool whole = false;     // digits only: no comma, no exponent
+  bool infinite = false;  // inf or infinity
+  bool negative = false;
+  std::string_view body;  // without blanks around and without a leading '+'
+};
+
+bool equals_ignoring_case(std::string_view s, std::string_view lower) {
+  if (s.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
+// blanks, [+-], digits [',' digits], [(e|E) [+-] digits], blanks -- with at
+// least one digit around the comma; or a signed inf/infinity in any case.
+NumberText scan_number(std::string_view s) {
+  NumberText t;
+  std::size_t b = 0, e = s.size();
+  while (b < e && is_blank(s[b])) ++b;
+  while (e > b && is_blank(s[e - 1])) --e;
+  if (b == e) return t;
+  std::size_t i = b;
+  if (s[i] == '+' || s[i] == '-') {
+    t.negative = s[i] == '-';
+    ++i;
+  }
+  // from_chars takes '-' but not '+'.
+  std::size_t body_begin = s[b] == '+' ? b + 1 : b;
+  t.body = s.substr(body_begin, e - body_begin);
+  auto digits = [&] {
+    std::size_t start = i;
+    while (i < e && s[i] >= '0' && s[i] <= '9') ++i;
+    return i - start;
+  };
+  std::size_t n = digits();
+  bool whole = true;
+  if (i < e && s[i] == ',') {
+    ++i;
+    n += digits();
+    whole = false;
+  }
+  if (n == 0) {
+    std::string_view word = s.substr(i, e - i);
+    if (i < e && (equals_ignoring_case(word, "inf") || equals_ignoring_case(word, "infinity"))) {
+      t.ok = true;
+      t.infinite = true;
+    }
+    return t;
+  }
+  if (i < e && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < e && (s[i] == '+' || s[i] == '-')) ++i;
+    if (digits() == 0) return t;
+    whole = false;
+  }
+  t.ok = i == e;
+  t.whole = whole;
+  return t;
+}
+
+constexpr std::string_view kMissingWords[] = {
+    "#N/A", "#N/A N/A", "#NA", "-1.#IND", "-1.#QNAN", "-NaN", "-nan", "1.#IND", "1.#QNAN",
+    "<NA>", "N/A",      "NA",  "NULL",    "NaN",      "n/a",  "nan",  "null"};
+
+bool is_missing_field(std::string_view s) {
+  if (s.empty()) return true;
+  if (s.size() > 8) return false;
+  for (std::string_view w : kMissingWords)
+    if (s == w) return true;
+  return false;
+}
+
+double parse_double(const NumberText& t) {
+  if (t.infinite) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    return t.negative ? -inf : inf;
+  }
+  double v = 0.0;
+  fast_float::from_chars_advanced(t.body.data(), t.body.data() + t.body.size(), v,
+                                  fast_float::parse_options{fast_float::chars_format::general, ','});
+  return v;
+}
+
+// ---- Columns of one file --------------------------------------------------
+
+// The fields of an inferred column until its kind is known: the bytes of all
+// cells back to back, so that a column of numbers costs no string per cell.
+struct RawCells {
+  std::string bytes;
+  std::vector<std::size_t> ends;
+
+  std::size_t size() const { return ends.size(); }
+  std::string_view operator[](std::size_t r) const {
+    std::size_t b = r == 0 ? 0 : ends[r - 1];
+    return std::string_view(bytes).substr(b, ends[r] - b);
+  }
+  void push(std::string_view s) {
+    bytes.append(s);
+    ends.push_back(bytes.size());
+  }
+};
+
+Column text_column(std::string name, const RawCells& raw) {
+  Column c(std::move(name), ColumnKind::Text);
+  c.texts.reserve(raw.size());
+  for (std::size_t r = 0; r < raw.size(); ++r) {
+    std::string_view s = raw[r];
+    if (!is_missing_field(s)) {
+      c.texts.emplace_back(s);
+      continue;
+    }
+    if (c.missing.empty()) c.missing.assign(raw.size(), 0);
+    c.missing[r] = 1;
+    c.texts.emplace_back();
+  }
+  return c;
+}
+
+// The kind of an inferred column comes from all its cells: whole numbers
+// without a missing cell give Int, numbers and missing cells give Double,
+// anything else keeps the texts.
+Column infer_column(std::string name, const RawCells& raw, bool never_int) {
+  const std::size_t n = raw.size();
+  std::vector<double> doubles;
+  std::vector<std::int64_t> ints;
+  std::vector<std::uint8_t> missing;
+  bool int_column = !never_int;
+  doubles.reserve(n);
+  if (int_column) ints.reserve(n);
+  auto no_ints = [&] {
+    int_column = false;
+    ints = {};
+  };
+  for (std::size_t r = 0; r < n; ++r) {
+    std::string_view s = raw[r];
+    NumberText t = scan_number(s);
+    if (!t.ok) {
+      if (!is_missing_field(s)) return text_column(std::move(name), raw);
+      if (missing.empty()) missing.assign(n, 0);
+      missing[r] = 1;
+      doubles.push_back(0.0);
+      if (int_column) no_ints();
+      continue;
+    }
+    if (t.whole && int_column) {
+      std::int64_t v = 0;
+      auto res = std::from_chars(t.body.data(), t.body.data() + t.body.size(), v);
+      if (res.ec == std::errc()) {
+        ints.push_back(v);
+        doubles.push_back(v == 0 && t.negative ? -0.0 : static_cast<double>(v));
+        continue;
+      }
+      no_ints();  // beyond 64 bits: the column is read as doubles
+    }
+    if (!t.whole && int_column) no_ints();
+    doubles.push_back(parse_double(t));
+  }
+  if (int_column) {
+    Column c(std::move(name), ColumnKind::Int);
+    c.ints = std::move(ints);
+    return c;
+  }
+  Column c(std::move(name), ColumnKind::Double);
+  c.doubles = std::move(doubles);
+  c.missing = std::move(missing);
+  return c;
+}
+
+// Empty names become "Unnamed: p"; a repeated name gets the first free
+// suffix ".1", ".2", ... so that every column can be found by its own name.
+std::vector<std::string> column_names(std::vector<std::string>& fields) {
+  std::vector<std::string> names;
+  names.reserve(fields.size());
+  std::unordered_set<std::string> taken;
+  std::unordered_map<std::string, std::size_t> next_suffix;
+  for (std::size_t p = 0; p < fields.size(); ++p) {
+    std::string name = fields[p].empty() ? "Unnamed: " + std::to_string(p) : std::move(fields[p]);
+    if (taken.count(name) != 0) {
+      std::size_t& k = next_suffix[name];
+      if (k == 0) k = 1;
+      std::string candidate;
+      do {
+        candidate = name + "." + std::to_string(k++);
+      } while (taken.count(candidate) != 0);
+      name = std::move(candidate);
+    }
+    taken.insert(name);
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+// ---- Join -----------------------------------------------------------------
+
+bool is_amount_column(std::string_view name) {
+  return name == names::kDebitAmount || name == names::kCreditAmount || name == names::kDebitQuantity ||
+         name == names::kCreditQuantity;
+}
+
+bool is_number_kind(ColumnKind k) { return k == ColumnKind::Int || k == ColumnKind::Double; }
+
+// parts[i] is the column in table i, or nullptr where the table lacks it.
+ColumnKind joined_kind(const std::vector<Column*>& parts, std::string_view name) {
+  bool absent = false, all_same = true, all_numbers = true;
+  const Column* first = nullptr;
+  for (const Column* c : parts) {
+    if (c == nullptr) {
+      absent = true;
+      continue;
+    }
+    if (first == nullptr) first = c;
+    if (c->kind != first->kind) all_same = false;
+    if (!is_number_kind(c->kind)) all_numbers = false;
+  }
+  ColumnKind kind;
+  if (all_same) kind = first->kind;
+  else if (all_numbers) kind = ColumnKind::Double;
+  else kind = ColumnKind::Mixed;
+  // Rows of a file that lacks the column are missing, which whole numbers
+  // cannot hold; amounts and quantities are doubles in any case.
+  if (kind == ColumnKind::Int && (absent || is_amount_column(name))) kind = ColumnKind::Double;
+  return kind;
+}
+
+void append_marks(Column& dst, std::size_t before, const std::vector<std::uint8_t>& marks, std::size_t n) {
+  if (marks.empty()) {
+    if (!dst.missing.empty()) dst.missing.resize(before + n, 0);
+    return;
+  }
+  dst.missing.resize(before, 0);
+  dst.missing.insert(dst.missing.end(), marks.begin(), marks.end());
+}
+
+template <class T>
+void move_append(std::vector<T>& dst, std::vector<T>& src) {
+  dst.insert(dst.end(), std::make_move_iterator(src.begin()), std::make_move_iterator(src.end()));
+}
+
+void append_missing(Column& dst, std::size_t n) {
+  std::size_t before = dst.size();
+  switch (dst.kind) {
+    case ColumnKind::Mixed: dst.cells.resize(before + n); return;
+    case ColumnKind::Text: dst.texts.resize(before + n); break;
+    case ColumnKind::Int: dst.ints.resize(before + n); break;
+    case ColumnKind::Double: dst.doubles.resize(before + n); break;
+    case ColumnKind::Flag: dst.flags.resize(before + n); break;
+  }
+  dst.missing.resize(before, 0);
+  dst.missing.resize(before + n, 1);
+}
+
+// Appends the cells of src (taken apart) to dst, whose kind joined_kind chose.
+void append_part(Column& dst, Column& src) {
+  std::size_t before = dst.size(), n = src.size();
+  if (dst.kind == ColumnKind::Mixed) {
+    for (std::size_t r = 0; r < n; ++r) {
+      if (src.kind == ColumnKind::Mixed) dst.cells.push_back(std::move(src.cells[r]));
+      else if (src.kind == ColumnKind::Text && !src.is_missing(r))
+        dst.cells.push_back(Cell::of_text(std::move(src.texts[r])));
+      else
+        dst.cells.push_back(src.cell(r));
+    }
+    return;
+  }
+  if (dst.kind == ColumnKind::Double && src.kind == ColumnKind::Int) {
+    for (std::int64_t v : src.ints) dst.doubles.push_back(static_cast<double>(v));
+  } else {
+    switch (dst.kind) {
+      case ColumnKind::Text: move_append(dst.texts, src.texts); break;
+      case ColumnKind::Int: move_append(dst.ints, src.ints); break;
+      case ColumnKind::Double: move_append(dst.doubles, src.doubles); break;
+      case ColumnKind::Flag: move_append(dst.flags, src.flags); break;
+      case ColumnKind::Mixed: break;
+    }
+  }
+  append_marks(dst, before, src.missing, n);
+}
+
+}  // namespace
+
+void split_csv_records(std::string_view bytes, const std::string& path_for_errors,
+                       const std::function<void(std::vector<std::string>& fields, std::size_t line_no)>& on_record) {
+  // Bytes that end an unquoted field.
+  static const auto stops = [] {
+    std::array<bool, 256> s{};
+    for (unsigned char c : {';', '\n', '\r'}) s[c] = true;
+    return s;
+  }();
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  std::size_t line = 1;
+  std::vector<std::string> fields;
+  auto skip_line_end = [&] {  // p stands on CR or LF
+    if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
+    ++p;
+    ++line;
+  };
+  while (p < end) {
+    const char* q = p;
+    while (q < end && is_blank(*q)) ++q;
+    if (q == end) break;
+    if (*q == '\n' || *q == '\r') {
+      p = q;
+      skip_line_end();
+      continue;
+    }
+    const std::size_t record_line = line;
+    std::size_t n = 0;
+    for (;;) {
+      std::string& f = field_slot(fields, n++);
+      if (p < end && *p == '"') {
+        ++p;
+        for (;;) {
+          const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+          if (quote == nullptr)
+            throw Error(path_for_errors + ": line " + std::to_string(record_line) + ": quoted field not closed");
+          f.append(p, quote);
+          line += count_line_ends(p, quote);
+          p = quote + 1;
+          if (p < end && *p == '"') {
+            f.push_back('"');
+            ++p;
+            continue;
+          }
+          break;
+        }
+        // Whatever follows the closing quote up to the separator belongs to
+        // the field as written.
+      }
+      const char* start = p;
+      while (p < end && !stops[static_cast<unsigned char>(*p)]) ++p;
+      f.append(start, p);
+      if (p < end && *p == ';') {
+        ++p;
+        continue;
+      }
+      break;
+    }
+    if (p < end) skip_line_end();
+    if (fields.size() > n) fields.resize(n);
+    on_record(fields, record_line);
+  }
+}
+
+Table read_input_csv(const std::string& path, const InputOptions& options) {
+  const std::string bytes = read_whole_file(path);
+  const std::size_t expected_rows = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+
+  std::vector<std::string> names;
+  bool have_header = false;
+  std::size_t ncols = 0, ntext = 0;
+  std::vector<std::vector<std::string>> text_cells;
+  std::vector<RawCells> raw_cells;  // the inferred columns
+
+  split_csv_records(bytes, path, [&](std::vector<std::string>& fields, std::size_t line_no) {
+    if (!have_header) {
+      have_header = true;
+      names = column_names(fields);
+      ncols = names.size();
+      ntext = std::min(options.text_columns, ncols);
+      text_cells.resize(ntext);
+      raw_cells.resize(ncols - ntext);
+      for (auto& v : text_cells) v.reserve(expected_rows);
+      for (auto& v : raw_cells) v.ends.reserve(expected_rows);
+      return;
+    }
+    const std::size_t found = fields.size();
+    if (found > ncols)
+      throw Error(path + ": line " + std::to_string(line_no) + ": expected " + std::to_string(ncols) +
+                  " fields, found " + std::to_string(found));
+    for (std::size_t c = 0; c < ntext; ++c) {
+      if (c < found) text_cells[c].push_back(std::move(fields[c]));
+      else text_cells[c].emplace_back();
+    }
+    for (std::size_t c = ntext; c < ncols; ++c) raw_cells[c - ntext].push(c < found ? fields[c] : std::string_view());
+  });
+  if (!have_header) throw Error(path + ": no columns (the file is empty or blank)");
+
+  Table table;
+  table.columns.reserve(ncols);
+  for (std::size_t c = 0; c < ntext; ++c)
+    table.columns.push_back(Column::of_texts(std::move(names[c]), std::move(text_cells[c])));
+  for (std::size_t c = ntext; c < ncols; ++c) {
+    const auto& forced = options.always_double;
+    bool never_int = std::find(forced.begin(), forced.end(), names[c]) != forced.end();
+    table.columns.push_back(infer_column(std::move(names[c]), raw_cells[c - ntext], never_int));
+    raw_cells[c - ntext] = RawCells();
+  }
+  return table;
+}
+
+Table read_translation_file(const std::string& path) {
+  InputOptions options;
+  options.text_columns = 200;
+  return read_input_csv(path, options);
+}
+
+Table read_balance_file(const std::string& path) {
+  InputOptions options;
+  options.text_columns = 2;
+  options.always_double = {std::string(names::kDebitAmount), std::string(names::kCreditAmount),
+                           std::string(names::kDebitQuantity), std::string(names::kCreditQuantity)};
+  return read_input_csv(path, options);
+}
+
+Table join_balance_tables(std::vector<Table> tables) {
+  // Column list: first appearance wins the place.
+  std::vector<std::string> order;
+  std::unordered_map<std::string, std::size_t> index;
+  for (const Table& t : tables)
+    for (const Column& c : t.columns)
+      if (index.emplace(c.name, order.size()).second) order.push_back(c.name);
+
+  // parts[j][i]: column j in table i, or nullptr.
+  std::vector<std::vector<Column*>> parts(order.size(), std::vector<Column*>(tables.size(), nullptr));
+  // Counted before any column is taken apart.
+  std::vector<std::size_t> rows(tables.size());
+  std::size_t total_rows = 0;
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    rows[i] = tables[i].rows();
+    total_rows += rows[i];
+    for (Column& c : tables[i].columns) {
+      Column*& slot = parts[index.at(c.name)][i];
+      if (slot == nullptr) slot = &c;  // a repeated name in one table: the first counts
+    }
+  }
+
+  Table out;
+  out.columns.reserve(order.size());
+  for (std::size_t j = 0; j < order.size(); ++j) {
+    Column col(order[j], joined_kind(parts[j], order[j]));
+    std::size_t i = 0;
+    // The first file's column is taken over whole when its kind stays.
+    if (Column* first = parts[j][0]; first != nullptr && first->kind == col.kind) {
+      col = std::move(*first);
+      i = 1;
+    }
+    if (i < tables.size()) col.reserve(total_rows);
+    for (; i < tables.size(); ++i) {
+      if (parts[j][i] != nullptr) append_part(col, *parts[j][i]);
+      else append_missing(col, rows[i]);
+    }
+    out.columns.push_back(std::move(col));
+  }
+  return out;
+}
+
+Table read_balance_rows(const std::vector<std::string>& paths) {
+  if (paths.empty()) throw Error("no balance file data/GuV_Bilanz_Salden*.csv: nothing to join");
+  std::vector<Table> tables;
+  tables.reserve(paths.size());
+  for (const std::string& p : paths) tables.push_back(read_balance_file(p));
+  return join_balance_tables(std::move(tables));
+}
+
+std::vector<std::string> list_balance_files(const std::string& data_dir) {
+  std::vector<std::string> out;
+  DIR* dir = ::opendir(data_dir.c_str());
+  if (dir == nullptr) {
+    if (errno == ENOENT || errno == ENOTDIR) return out;
+    throw Error(data_dir + ": cannot list: " + std::strerror(errno));
+  }
+  constexpr std::string_view prefix = "guv_bilanz_salden", suffix = ".csv";
+  while (const dirent* e = ::readdir(dir)) {
+    std::string_view name = e->d_name;
+    if (name.size() < prefix.size() + suffix.size()) continue;
+    if (!equals_ignoring_case(name.substr(0, prefix.size()), prefix)) continue;
+    if (!equals_ignoring_case(name.substr(name.size() - suffix.size()), suffix)) continue;
+    out.push_back(data_dir + "/" + std::string(name));
+  }
+  ::closedir(dir);
+  return out;
+}
+
+}  // namespace tarvek

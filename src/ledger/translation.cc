@@ -1,0 +1,93 @@
+#include "ledger/translation.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_set>
+
+#include "table/names.h"
+#include "table/row_key.h"
+
+namespace tarvek {
+
+namespace {
+
+const std::array<std::string_view, 6> kTranslationColumns = {
+    names::kDealerAccount, names::kSkrAccount, names::kMake,
+    names::kMakeCode,      names::kSite,       names::kSiteCode};
+
+// Indices of the rows whose cells in `columns` equal those of an earlier row.
+std::vector<std::uint8_t> repeated_rows(const std::vector<const Column*>& columns, std::size_t rows) {
+  std::vector<std::uint8_t> repeated(rows, 0);
+  std::unordered_set<std::string> seen;
+  seen.reserve(rows * 2);
+  std::string key;
+  for (std::size_t r = 0; r < rows; ++r) {
+    key.clear();
+    for (const Column* c : columns) append_cell_key(key, *c, r);
+    if (!seen.insert(key).second) repeated[r] = 1;
+  }
+  return repeated;
+}
+
+}  // namespace
+
+Table duplicate_report(const Table& file_table) {
+  std::vector<const Column*> all;
+  for (const Column& c : file_table.columns) all.push_back(&c);
+  std::vector<std::uint8_t> repeated = repeated_rows(all, file_table.rows());
+  std::vector<std::size_t> rows;
+  for (std::size_t r = 0; r < repeated.size(); ++r)
+    if (repeated[r]) rows.push_back(r);
+  Table report = file_table.take(rows);
+  report.add(Column::of_flags("duplicated", std::vector<std::uint8_t>(rows.size(), 1)));
+  RowLabel label;
+  for (std::size_t r : rows) label.values.push_back(std::to_string(r));
+  report.label = std::move(label);
+  return report;
+}
+
+Table translation_table(const Table& file_table, const std::string& path) {
+  std::string missing;
+  for (std::string_view name : kTranslationColumns)
+    if (!file_table.find(name)) missing += (missing.empty() ? "" : ", ") + std::string(name);
+  if (!missing.empty()) throw Error(path + ": missing columns " + missing);
+
+  Table t;
+  for (std::string_view name : kTranslationColumns) {
+    const Column& c = file_table.at(name);
+    if (c.kind != ColumnKind::Text || c.has_missing())
+      throw Error(path + ": column '" + std::string(name) + "' must be text (one of the first 200 columns)");
+    t.add(c);
+  }
+
+  // Carry-forward translation row: the make and site of the first distinct
+  // combination after a stable sort by make number, then site number.
+  std::vector<const Column*> combo = {&t.at(names::kMake), &t.at(names::kMakeCode), &t.at(names::kSite),
+                                      &t.at(names::kSiteCode)};
+  std::vector<std::uint8_t> repeated = repeated_rows(combo, t.rows());
+  std::vector<std::size_t> firsts;
+  for (std::size_t r = 0; r < repeated.size(); ++r)
+    if (!repeated[r]) firsts.push_back(r);
+  if (firsts.empty())
+    throw Error(path + ": no data rows, so there is no make and site for the carry-forward account " +
+                std::string(names::kCarryForwardAccount));
+  const auto& make = combo[0]->texts;
+  const auto& site = combo[2]->texts;
+  std::stable_sort(firsts.begin(), firsts.end(), [&](std::size_t a, std::size_t b) {
+    if (make[a] != make[b]) return make[a] < make[b];
+    return site[a] < site[b];
+  });
+  std::size_t pick = firsts.front();
+  std::string account(names::kCarryForwardAccount);
+  std::array<std::string, 6> carry = {account, account, make[pick], combo[1]->texts[pick], site[pick],
+                                      combo[3]->texts[pick]};
+  for (std::size_t i = 0; i < carry.size(); ++i) t.columns[i].push_text(carry[i]);
+
+  std::vector<const Column*> six;
+  for (const Column& c : t.columns) six.push_back(&c);
+  std::vector<std::uint8_t> keep = repeated_rows(six, t.rows());
+  for (auto& k : keep) k = !k;
+  return t.filter(keep);
+}
+
+}  // namespace tarvek

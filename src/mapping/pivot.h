@@ -1,0 +1,23 @@
+// The period pivot: one row per key (SKR51 or dealer account) in text order,
+// one column per period column that occurs, cells as compensated sums, and a
+// total column and total row both named "CumulatedYear". Also the split of the
+// SKR51 account into its six segment columns.
+#pragma once
+
+#include <string_view>
+
+#include "table/table.h"
+
+namespace tarvek {
+
+// Pivots the columns `key_column`, "period" and "amount" of `rows`. The label
+// of the result is named after the key column. Rows with a missing key are
+// left out. Throws when `rows` has none, or a key is "CumulatedYear".
+Table pivot_periods(const Table& rows, std::string_view key_column);
+
+// Adds Konto_Nr_SKR51 (a copy of the row label) and the six segment columns
+// Marke, Standort, Konto_Nr, Kostenstelle, Absatzkanal, Kostentraeger; throws
+// unless the largest number of parts is six.
+Table& split_account_segments(Table& working);
+
+}  // namespace tarvek

@@ -1,0 +1,139 @@
+#include "mapping/records.h"
+
+#include <map>
+#include <unordered_set>
+
+#include "mapping/pivot.h"
+#include "table/names.h"
+#include "table/table_ops.h"
+
+namespace tarvek {
+
+const std::vector<std::string> ACCOUNT_INFO = {"Account",      "Make",        "Site",
+                                               "Origin",       "SalesChannel", "CostCarrier",
+                                               "CostAccountingString"};
+
+namespace {
+
+// Flags that hold no missing value and are counted per record.
+const std::string_view kCountedFlags[] = {
+    "NW_Verkauf_1",  "GW_Verkauf_2", "GW_Verkauf_3", "GW_Verkauf_4", "GW_Verkauf_5",
+    "GW_Verkauf_50", "NW_Verkauf_00", "GW_Stk_50",   "Konto_5er",    "Konto_5005",
+    "Konto_5007",    "Konto_914er",  "Teile_30_60",  "Service_40_70", "IsNumeric"};
+
+// Digits: 0 to 9 and the Latin-1 superscripts one, two and three.
+bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (unsigned char c : s)
+    if (!((c >= '0' && c <= '9') || c == 0xB9 || c == 0xB2 || c == 0xB3)) return false;
+  return true;
+}
+
+}  // namespace
+
+void validate_rows(Table& t) {
+  const std::pair<std::string_view, const char*> renames[] = {
+      {names::kMake, "Make"},           {names::kSite, "Site"},
+      {names::kAccount, "Account"},     {names::kCostCentre, "Origin"},
+      {names::kSalesChannel, "SalesChannel"}, {names::kCostCarrier, "CostCarrier"}};
+  for (const auto& [from, to] : renames) t.at(from).name = to;
+
+  const char* parts[] = {"Make", "Site", "Origin", "SalesChannel", "CostCarrier"};
+  Column cas("CostAccountingString", ColumnKind::Text);
+  std::vector<std::uint8_t> numeric(t.rows());
+  const Column& account = t.at("Account");
+  for (std::size_t r = 0; r < t.rows(); ++r) {
+    std::string joined;
+    bool missing = false;
+    for (const char* p : parts) {
+      std::optional<std::string_view> v = t.at(p).text_or_missing(r);
+      if (!v) {
+        missing = true;
+        break;
+      }
+      joined += *v;
+    }
+    std::optional<std::string_view> acct = account.text_or_missing(r);
+    numeric[r] = !missing && all_digits(joined) && acct && all_digits(*acct) && acct->size() == 4;
+    if (missing) cas.push_missing();
+    else cas.push_text(std::move(joined));
+  }
+  t.add(std::move(cas));
+  t.add(Column::of_flags("IsNumeric", std::move(numeric)));
+}
+
+Table invalid_rows(const Table& t) {
+  const Column& numeric = t.at("IsNumeric");
+  std::vector<std::uint8_t> keep(t.rows());
+  for (std::size_t r = 0; r < t.rows(); ++r) keep[r] = !numeric.flags[r];
+  Table out = t.filter(keep);
+  out.label.reset();
+  return out;
+}
+
+Table records_table(const Table& t) {
+  std::vector<const Column*> keys;
+  for (const std::string& k : ACCOUNT_INFO) keys.push_back(&t.at(k));
+  std::vector<const Column*> amounts;
+  for (const Column& c : t.columns) {
+    amounts.push_back(&c);
+    if (c.name == names::kCumulatedYear) break;
+  }
+  std::vector<const Column*> flags;
+  for (std::string_view f : kCountedFlags) flags.push_back(&t.at(f));
+  const Column& numeric = t.at("IsNumeric");
+
+  struct Group {
+    std::vector<CompensatedSum> sums;
+    std::vector<std::int64_t> counts;
+  };
+  std::map<std::vector<std::string>, Group> groups;  // text order of the seven keys
+  for (std::size_t r = 0; r < t.rows(); ++r) {
+    if (!numeric.flags[r]) continue;
+    std::vector<std::string> key;
+    for (const Column* k : keys) key.emplace_back(k->text_at(r));
+    Group& g = groups[key];
+    g.sums.resize(amounts.size());
+    g.counts.resize(flags.size());
+    for (std::size_t c = 0; c < amounts.size(); ++c)
+      if (!amounts[c]->is_missing(r)) g.sums[c].add(amounts[c]->doubles[r]);
+    for (std::size_t c = 0; c < flags.size(); ++c) g.counts[c] += flags[c]->flags[r] ? 1 : 0;
+  }
+
+  Table out;
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    Column col(ACCOUNT_INFO[k], ColumnKind::Text);
+    for (const auto& [key, g] : groups) col.push_text(key[k]);
+    out.columns.push_back(std::move(col));
+  }
+  for (std::size_t c = 0; c < amounts.size(); ++c) {
+    Column col(amounts[c]->name, ColumnKind::Double);
+    for (const auto& [key, g] : groups) col.push_double(g.sums[c].value());
+    out.columns.push_back(std::move(col));
+  }
+  for (std::size_t c = 0; c < flags.size(); ++c) {
+    std::vector<std::int64_t> counts;
+    for (const auto& [key, g] : groups) counts.push_back(g.counts[c]);
+    out.columns.push_back(Column::of_ints(flags[c]->name, std::move(counts)));
+  }
+  out.columns.push_back(Column::of_ints("Decimals", std::vector<std::int64_t>(groups.size(), 2)));
+  return out;
+}
+
+std::optional<Table> unmapped_report(const Table& bookings, const Table& translation) {
+  std::unordered_set<std::string_view> translated;
+  for (const std::string& a : translation.at(names::kDealerAccount).texts) translated.insert(a);
+  const Column& dealer = bookings.at(names::kDealerAccount);
+  std::vector<std::uint8_t> keep(bookings.rows());
+  bool any = false;
+  for (std::size_t r = 0; r < bookings.rows(); ++r) {
+    std::optional<std::string_view> a = dealer.text_or_missing(r);
+    keep[r] = !a || !translated.count(*a);
+    any = any || (keep[r] && a);
+  }
+  if (!any) return std::nullopt;
+  Table unmapped = bookings.filter(keep);
+  return pivot_periods(unmapped, names::kDealerAccount);
+}
+
+}  // namespace tarvek

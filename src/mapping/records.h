@@ -1,0 +1,32 @@
+// Validation and export records: the export names of the segment columns,
+// the cost accounting string and its check, the records table grouped by the
+// seven export keys, and the report of dealer accounts without translation.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "table/table.h"
+
+namespace tarvek {
+
+// The seven key fields of an export record, in order.
+extern const std::vector<std::string> ACCOUNT_INFO;
+
+// Renames the six segment columns to Make, Site, Account, Origin,
+// SalesChannel, CostCarrier, then appends CostAccountingString and IsNumeric.
+void validate_rows(Table& working);
+
+// Rows whose IsNumeric is false, without row label.
+Table invalid_rows(const Table& working);
+
+// Valid rows grouped by ACCOUNT_INFO in text order: compensated sums of the
+// period columns and CumulatedYear, counts of the pure flags, Decimals 2.
+Table records_table(const Table& working);
+
+// Bookings whose dealer account has no translation, pivoted by dealer
+// account; nullopt when there are none.
+std::optional<Table> unmapped_report(const Table& bookings, const Table& translation);
+
+}  // namespace tarvek

@@ -1,0 +1,232 @@
+#include "mapping/rules.h"
+
+#include <re2/re2.h>
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+#include "table/names.h"
+#include "table/table_ops.h"
+
+namespace tarvek {
+
+namespace {
+
+// Three-valued result of a test: a test on a missing cell gives missing.
+enum class Tri : std::uint8_t { False, True, Missing };
+
+RE2::Options latin1() {
+  RE2::Options o;
+  o.set_encoding(RE2::Options::EncodingLatin1);
+  o.set_log_errors(false);
+  return o;
+}
+
+// "matches" tests at the start of the text, "contains" anywhere.
+struct Test {
+  std::string_view column;
+  std::string_view pattern;
+  bool anchored = true;
+};
+
+Tri run_test(const Table& t, const Test& test, std::size_t row) {
+  static std::unordered_map<std::string, std::unique_ptr<RE2>> compiled;
+  std::string pattern = test.anchored ? "^(?:" + std::string(test.pattern) + ")" : std::string(test.pattern);
+  auto& re = compiled[pattern];
+  if (!re) re = std::make_unique<RE2>(pattern, latin1());
+  std::optional<std::string_view> text = t.at(test.column).text_or_missing(row);
+  if (!text) return Tri::Missing;
+  return RE2::PartialMatch(re2::StringPiece(text->data(), text->size()), *re) ? Tri::True : Tri::False;
+}
+
+struct Write {
+  std::string_view column;
+  std::string_view value;
+  bool only_make_01 = false;  // the second write of rules 8 and 10
+};
+
+enum class Join : std::uint8_t { And, Or };
+
+struct Rule {
+  std::string_view flag;  // empty: the rule tests the flag Bilanz and has no column of its own
+  Join join;
+  std::vector<Test> tests;
+  std::vector<Write> writes;
+};
+
+const std::string_view kAcct = names::kAccount;
+const std::string_view kCentre = names::kCostCentre;
+const std::string_view kCarrier = names::kCostCarrier;
+const std::string_view kChannel = names::kSalesChannel;
+
+// The rule table, in order. Patterns are tested at the start of the cell.
+const std::vector<Rule>& rule_table() {
+  static const std::vector<Rule> rules = {
+      {"NW_Verkauf_1", Join::And, {{kAcct, "[78]0"}, {kCentre, "[^1]\\d"}}, {{kCentre, "11"}}},
+      {"Konto_7010", Join::And, {{kAcct, "[78]01[01]"}}, {{kCentre, "14"}}},
+      {"GW_Verkauf_2", Join::And, {{kAcct, "[78]1"}, {kCentre, "[^2]\\d"}}, {{kCentre, "21"}}},
+      {"GW_Verkauf_3", Join::And, {{kAcct, "[78]3"}, {kCentre, "[^3]\\d"}}, {{kCentre, "31"}}},
+      {"GW_Verkauf_4", Join::And, {{kAcct, "[78]4"}, {kCentre, "[^4]\\d"}}, {{kCentre, "41"}}},
+      {"GW_Verkauf_x420", Join::And, {{kAcct, "[78]420"}}, {{kCentre, "42"}}},
+      {"GW_Verkauf_5", Join::And, {{kAcct, "[78]5"}, {kCentre, "[^5]\\d"}}, {{kCentre, "51"}}},
+      {"GW_Verkauf_50", Join::And, {{kAcct, "[78]"}, {kCentre, "2"}}, {{kCarrier, "52"}, {kCarrier, "50", true}}},
+      {"NW_Verkauf_00", Join::And, {{kAcct, "[78]2"}, {kCentre, "1"}, {kCarrier, "[^01234]"}}, {{kCarrier, "00"}}},
+      {"GW_Stk_50", Join::And, {{kAcct, "9130"}, {kCentre, "2"}}, {{kCarrier, "52"}, {kCarrier, "50", true}}},
+      {"", Join::And, {}, {{kCarrier, "00"}}},
+      {"Konto_5er", Join::Or, {{kAcct, "5"}, {kAcct, "9143"}}, {{kChannel, "99"}}},
+      {"Konto_5005", Join::And, {{kAcct, "5005"}, {kCentre, "[^12]"}}, {{kCentre, "20"}, {kCarrier, "50"}}},
+      {"Konto_5007", Join::And, {{kAcct, "5007"}, {kCentre, "([^4]|42)"}}, {{kCentre, "41"}, {kCarrier, "70"}}},
+      {"Konto_914er", Join::And, {{kAcct, "914[34]"}, {kCarrier, "[^7]"}}, {{kCarrier, "70"}}},
+      {"Teile_30_60", Join::And, {{kAcct, "[578]"}, {kCentre, "[3]"}, {kCarrier, "[^6]"}}, {{kCarrier, "60"}}},
+      {"Service_40_70", Join::And, {{kAcct, "[578]"}, {kCentre, "[4]"}, {kCarrier, "[^7]"}}, {{kCarrier, "70"}}},
+  };
+  return rules;
+}
+
+void set_text(Column& c, std::size_t row, std::string_view value) {
+  c.texts[row] = std::string(value);
+  if (!c.missing.empty()) c.missing[row] = 0;
+}
+
+Column tri_flag_column(std::string name, const std::vector<Tri>& values) {
+  Column c(std::move(name), ColumnKind::Flag);
+  for (Tri v : values) {
+    if (v == Tri::Missing) c.push_missing();
+    else c.push_flag(v == Tri::True);
+  }
+  return c;
+}
+
+}  // namespace
+
+void classify(Table& t) {
+  std::vector<Tri> bilanz(t.rows());
+  Column kind("Kontoart", ColumnKind::Text), first("Konto_1", ColumnKind::Text);
+  const Column& acct = t.at(names::kAccount);
+  for (std::size_t r = 0; r < t.rows(); ++r) {
+    bilanz[r] = run_test(t, {kAcct, "[013]"}, r);
+    std::string k = bilanz[r] == Tri::True ? "1" : "2";
+    if (run_test(t, {kAcct, "_STK", false}, r) == Tri::True) k = "3";
+    if (run_test(t, {kAcct, "[9]"}, r) == Tri::True) k = "3";
+    kind.push_text(k);
+    std::optional<std::string_view> a = acct.text_or_missing(r);
+    if (!a) first.push_missing();
+    else first.push_text(std::string(a->substr(0, 1)));
+  }
+  t.add(tri_flag_column("Bilanz", bilanz));
+  t.add(std::move(kind));
+  t.add(std::move(first));
+}
+
+void join_make_codes(Table& t, const std::vector<MakeEntry>& makes) {
+  std::unordered_map<std::string_view, std::string_view> code_of;
+  for (const MakeEntry& m : makes) code_of.emplace(m.make, m.make_code);  // the first entry wins
+  Column& make = t.at(names::kMake);
+  Column code(std::string(names::kMakeCode), ColumnKind::Text);
+  for (std::size_t r = 0; r < t.rows(); ++r) {
+    auto it = code_of.find(make.texts[r]);
+    if (it == code_of.end()) {
+      code.push_missing();
+      set_text(make, r, "99");
+    } else {
+      code.push_text(std::string(it->second));
+    }
+  }
+  t.add(std::move(code));
+  RowLabel label{"", {}};
+  for (std::size_t r = 0; r < t.rows(); ++r) label.values.push_back(std::to_string(r));
+  t.label = std::move(label);
+}
+
+namespace {
+
+// Sums of the period columns and CumulatedYear per key; rows whose key is
+// missing are left out; keys in text order.
+Table group_sums(const Table& t, const std::vector<std::string_view>& key_columns) {
+  std::vector<const Column*> amount_columns;
+  for (const Column& c : t.columns) {
+    if (c.name == names::kCumulatedYear) {
+      amount_columns.push_back(&c);
+      break;
+    }
+    amount_columns.push_back(&c);
+  }
+  std::vector<const Column*> keys;
+  std::string label_name;
+  for (std::string_view k : key_columns) {
+    keys.push_back(&t.at(k));
+    label_name += (label_name.empty() ? "" : "/") + std::string(k);
+  }
+  std::map<std::vector<std::string>, std::vector<CompensatedSum>> groups;
+  for (std::size_t r = 0; r < t.rows(); ++r) {
+    std::vector<std::string> key;
+    bool missing = false;
+    for (const Column* k : keys) {
+      std::optional<std::string_view> v = k->text_or_missing(r);
+      if (!v) {
+        missing = true;
+        break;
+      }
+      key.emplace_back(*v);
+    }
+    if (missing) continue;
+    auto& sums = groups[key];
+    sums.resize(amount_columns.size());
+    for (std::size_t c = 0; c < amount_columns.size(); ++c)
+      if (!amount_columns[c]->is_missing(r)) sums[c].add(amount_columns[c]->doubles[r]);
+  }
+  Table out;
+  RowLabel label{label_name, {}};
+  for (const auto& [key, sums] : groups) {
+    std::string text;
+    for (const std::string& part : key) text += (text.empty() ? "" : "/") + part;
+    label.values.push_back(text);
+  }
+  for (std::size_t c = 0; c < amount_columns.size(); ++c) {
+    Column col(amount_columns[c]->name, ColumnKind::Double);
+    for (const auto& [key, sums] : groups) col.push_double(sums[c].value());
+    out.columns.push_back(std::move(col));
+  }
+  out.label = std::move(label);
+  return out;
+}
+
+}  // namespace
+
+DebugSums debug_sums(const Table& t) {
+  return {group_sums(t, {"Kontoart"}), group_sums(t, {"Kontoart", "Konto_1"}), group_sums(t, {names::kAccount})};
+}
+
+void apply_rules(Table& t) {
+  const std::size_t n = t.rows();
+  for (const Rule& rule : rule_table()) {
+    const Column& make = t.at(names::kMake);  // re-fetched: adding flag columns moves the columns
+    std::vector<Tri> flag(n);
+    for (std::size_t r = 0; r < n; ++r) {
+      if (rule.flag.empty()) {
+        const Column& bilanz = t.at("Bilanz");
+        flag[r] = !bilanz.is_missing(r) && bilanz.flags[r] ? Tri::True : Tri::False;
+        continue;
+      }
+      if (rule.tests.size() == 1) {
+        flag[r] = run_test(t, rule.tests[0], r);  // a single test keeps a missing result
+        continue;
+      }
+      bool result = rule.join == Join::And;
+      for (const Test& test : rule.tests) {
+        bool hit = run_test(t, test, r) == Tri::True;  // missing counts as false
+        result = rule.join == Join::And ? (result && hit) : (result || hit);
+      }
+      flag[r] = result ? Tri::True : Tri::False;
+    }
+    for (const Write& w : rule.writes) {
+      Column& target = t.at(w.column);
+      for (std::size_t r = 0; r < n; ++r)
+        if (flag[r] == Tri::True && (!w.only_make_01 || make.texts[r] == "01")) set_text(target, r, w.value);
+    }
+    if (!rule.flag.empty()) t.add(tri_flag_column(std::string(rule.flag), flag));
+  }
+}
+
+}  // namespace tarvek

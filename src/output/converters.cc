@@ -1,0 +1,257 @@
+#include "output/converters.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "ledger/fiscal_calendar.h"
+#include "ledger/input_csv.h"
+#include "output/atomic_file.h"
+#include "output/hbv_xml.h"
+#include "output/report_csv.h"
+
+namespace tarvek {
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  auto fail = [&](int err) { return Error(path + ": cannot read: " + std::strerror(err)); };
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw fail(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    throw fail(err);
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw fail(EISDIR);
+  }
+  std::string buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1, '\0');
+  std::size_t used = 0;
+  for (;;) {
+    if (used == buf.size()) buf.resize(buf.size() * 2);
+    ssize_t n = ::read(fd, buf.data() + used, buf.size() - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      throw fail(err);
+    }
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  buf.resize(used);
+  return buf;
+}
+
+std::string code_point_text(char32_t cp) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+  return buf;
+}
+
+// The parser hands out UTF-8 as it found it in the file, unchecked; the CSV
+// is Latin-1, so every character must be U+0000 to U+00FF. Returns an empty
+// text on success, otherwise what went wrong.
+std::string utf8_to_latin1(std::string_view in, std::string& out) {
+  out.clear();
+  out.reserve(in.size());
+  const std::size_t n = in.size();
+  for (std::size_t i = 0; i < n;) {
+    auto c = static_cast<unsigned char>(in[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    std::size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? (c < 0xF0 ? 3 : 0) : c >= 0xC2 ? 2 : 0;
+    if (len == 0 || i + len > n) return "invalid UTF-8 byte sequence";
+    char32_t cp = len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+    for (std::size_t k = 1; k < len; ++k) {
+      auto d = static_cast<unsigned char>(in[i + k]);
+      if ((d & 0xC0) != 0x80) return "invalid UTF-8 byte sequence";
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    // Overlong forms and surrogates are no characters.
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return "invalid UTF-8 byte sequence";
+    if (cp > 0xFF) return "character " + code_point_text(cp) + " cannot be written in Latin-1";
+    out += static_cast<char>(static_cast<unsigned char>(cp));
+    i += len;
+  }
+  return {};
+}
+
+// The character data of an element up to its first child element, as one
+// text: a comment or a CDATA section does not cut it.
+std::string leading_text(const pugi::xml_node& element) {
+  std::string text;
+  for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
+    pugi::xml_node_type t = c.type();
+    if (t == pugi::node_element) break;
+    if (t == pugi::node_pcdata || t == pugi::node_cdata) text += c.value();
+  }
+  return text;
+}
+
+// Checks the well-formedness rules the parser leaves to its caller when it
+// reads a fragment: a document has exactly one root element and no character
+// data outside it.
+void check_one_root(const pugi::xml_document& doc, std::size_t size, const std::string& xmlfile) {
+  int roots = 0;
+  for (pugi::xml_node c = doc.first_child(); c; c = c.next_sibling()) {
+    if (c.type() == pugi::node_element) {
+      if (++roots > 1)
+        throw Error(xmlfile + ": cannot parse XML: more than one root element at offset " +
+                    std::to_string(c.offset_debug()));
+    } else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+      if (std::string_view(c.value()).find_first_not_of(" \t\r\n") != std::string_view::npos)
+        throw Error(xmlfile + ": cannot parse XML: text outside the root element at offset " +
+                    std::to_string(c.offset_debug()));
+    }
+  }
+  if (roots == 0) throw Error(xmlfile + ": cannot parse XML: No document element found at offset " + std::to_string(size));
+}
+
+bool is_digits(const std::string& s, std::size_t len) {
+  if (s.size() != len) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> convert_to_row(const pugi::xml_node& node) {
+  std::vector<std::string> row;
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_element) row.push_back(leading_text(child));
+  return row;
+}
+
+bool convert_xml_to_csv(const std::string& xmlfile, const std::string& csvfile) {
+  const std::string bytes = read_file(xmlfile);
+  pugi::xml_document doc;
+  // DOCTYPE sections are skipped unparsed, so no entity beyond the five of XML
+  // is expanded and nothing outside the file is ever loaded. Whitespace-only
+  // text is kept: a leaf holding " " is a value like any other. Read as a
+  // fragment, text outside the root stays in the tree, where it is caught.
+  pugi::xml_parse_result parsed =
+      doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment,
+                      pugi::encoding_auto);
+  if (!parsed)
+    throw Error(xmlfile + ": cannot parse XML: " + parsed.description() + " at offset " +
+                std::to_string(parsed.offset));
+  check_one_root(doc, bytes.size(), xmlfile);
+
+  const pugi::xml_node record_list = doc.document_element().child("RecordList");
+  if (!record_list) throw Error(xmlfile + ": no RecordList element below the root");
+  const pugi::xml_node first = record_list.child("Record");
+  if (!first) throw Error(xmlfile + ": RecordList has no Record");
+
+  // The whole file is built in memory first, so that a text Latin-1 cannot
+  // hold stops the conversion before csvfile is touched.
+  std::string out;
+  std::string latin1;
+  // Appends one CSV line; on a text Latin-1 cannot hold, gives the position
+  // of the field and the problem instead.
+  auto append_line = [&](const std::vector<std::string>& fields) -> std::pair<std::size_t, std::string> {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      std::string problem = utf8_to_latin1(fields[i], latin1);
+      if (!problem.empty()) return {i, std::move(problem)};
+      if (i > 0) out += ';';
+      out += csv_field(latin1);
+    }
+    out += "\r\n";
+    return {fields.size(), {}};
+  };
+
+  std::vector<std::string> header;
+  for (pugi::xml_node child = first.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_element) header.push_back(child.name());
+  if (auto [at, problem] = append_line(header); !problem.empty())
+    throw Error(xmlfile + ": Record 1, element name <" + header[at] + ">: " + problem);
+
+  std::size_t record_no = 0;
+  for (pugi::xml_node rec = record_list.child("Record"); rec; rec = rec.next_sibling("Record")) {
+    ++record_no;
+    if (auto [at, problem] = append_line(convert_to_row(rec)); !problem.empty()) {
+      // Name the element whose text failed: the at-th child element.
+      std::size_t k = 0;
+      std::string tag;
+      for (pugi::xml_node child = rec.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        if (k++ == at) {
+          tag = child.name();
+          break;
+        }
+      }
+      throw Error(xmlfile + ": Record " + std::to_string(record_no) + ", <" + tag + ">: " + problem);
+    }
+  }
+
+  write_file_atomically(csvfile, out);
+  return true;
+}
+
+Table read_records_csv(const std::string& csvfile) {
+  const std::string bytes = read_file(csvfile);
+  Table table;
+  // For each column, the position of the field it takes: a name given twice
+  // takes the later field, as a mapping from name to value would.
+  std::vector<std::size_t> source;
+  bool have_header = false;
+  split_csv_records(bytes, csvfile, [&](std::vector<std::string>& fields, std::size_t) {
+    if (!have_header) {
+      have_header = true;
+      std::unordered_map<std::string, std::size_t> index;
+      for (std::size_t p = 0; p < fields.size(); ++p) {
+        auto [it, fresh] = index.try_emplace(fields[p], table.columns.size());
+        if (fresh) {
+          table.columns.emplace_back(fields[p], ColumnKind::Text);
+          source.push_back(p);
+        } else {
+          source[it->second] = p;
+        }
+      }
+      return;
+    }
+    for (std::size_t c = 0; c < source.size(); ++c) {
+      if (source[c] < fields.size()) table.columns[c].push_text(std::move(fields[source[c]]));
+      else table.columns[c].push_missing();
+    }
+  });
+  return table;
+}
+
+void convert_csv_to_xml(const std::string& csvfile, const std::string& xmlfile, const std::string& year,
+                        const std::string& month, const std::tm& now) {
+  if (!is_digits(year, 4) || !is_digits(month, 2) || month < "01" || month > "12")
+    throw Error(csvfile + ": cannot convert for period '" + year + "-" + month +
+                "': the period must be a four-digit year and a month 01 to 12");
+  const Table records = read_records_csv(csvfile);
+
+  const PeriodMap map = bookkeep_filter(year, month, "01");
+  std::vector<std::string> period_columns;
+  period_columns.reserve(map.size());
+  for (const PeriodEntry& e : map) period_columns.push_back(e.column);
+
+  const std::vector<MakeEntry> makes = {{"01", "1844"}};
+  const std::vector<SiteEntry> sites = {{"01", "01", "1844"}};
+  const std::string document = hbv_document(hbv_header(year, month, "01", makes, sites, now), makes, sites,
+                                            record_elements(period_columns, 1), records);
+  write_file_atomically(xmlfile, document);
+}
+
+}  // namespace tarvek

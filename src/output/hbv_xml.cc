@@ -1,0 +1,353 @@
+#include "output/hbv_xml.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace tarvek {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+// Characters below 0x20 other than TAB, LF and CR cannot appear in XML 1.0.
+bool forbidden(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
+
+void append_utf8(std::string& out, unsigned char c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Appends a Latin-1 text as escaped UTF-8 character data; every line break
+// (CR LF, lone CR, lone LF) becomes one CR LF. Returns false on a forbidden
+// control character.
+bool append_text(std::string& out, std::string_view text) {
+  std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"') {
+      // Plain ASCII is the common case: copy the whole run at once.
+      std::size_t j = i + 1;
+      while (j < n) {
+        unsigned char d = static_cast<unsigned char>(text[j]);
+        if (d < 0x20 || d >= 0x80 || d == '&' || d == '<' || d == '>' || d == '"') break;
+        ++j;
+      }
+      out.append(text.data() + i, j - i);
+      i = j - 1;
+      continue;
+    }
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\r':
+        if (i + 1 < n && text[i + 1] == '\n') ++i;
+        out += kCrLf;
+        break;
+      case '\n': out += kCrLf; break;
+      default:
+        if (forbidden(c)) return false;
+        append_utf8(out, c);
+    }
+  }
+  return true;
+}
+
+std::string utf8_of(std::string_view latin1) {
+  std::string out;
+  out.reserve(latin1.size());
+  for (char c : latin1) append_utf8(out, static_cast<unsigned char>(c));
+  return out;
+}
+
+// A text as it may appear inside a one-line error message.
+std::string printable(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 0xF];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+// Tags of one element at one depth, built once and reused for every entry.
+struct Leaf {
+  std::string open;   // indentation and start tag
+  std::string close;  // end tag and line end
+  std::string empty;  // indentation, empty-element tag and line end
+  std::string name;   // for messages
+};
+
+Leaf make_leaf(std::string_view name, int depth) {
+  std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+  std::string tag = utf8_of(name);
+  return Leaf{indent + "<" + tag + ">", "</" + tag + ">\r\n", indent + "<" + tag + "/>\r\n", std::string(name)};
+}
+
+void append_open(std::string& out, std::string_view name, int depth) {
+  out.append(static_cast<std::size_t>(depth) * 2, ' ');
+  out += '<';
+  out += name;
+  out += ">\r\n";
+}
+
+void append_close(std::string& out, std::string_view name, int depth) {
+  out.append(static_cast<std::size_t>(depth) * 2, ' ');
+  out += "</";
+  out += name;
+  out += ">\r\n";
+}
+
+// Appends a leaf; false when its text holds a forbidden character.
+bool append_leaf(std::string& out, const Leaf& leaf, std::string_view text) {
+  if (text.empty()) {
+    out += leaf.empty;
+    return true;
+  }
+  out += leaf.open;
+  if (!append_text(out, text)) return false;
+  out += leaf.close;
+  return true;
+}
+
+void append_int(std::string& out, std::int64_t v) {
+  char buf[24];
+  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, res.ptr);
+}
+
+// x*100 in hundredths, x finite. One double multiplication, then rounding
+// half to even in the default rounding mode; the sign of a negative product
+// survives rounding to zero, so it is written "-0".
+void append_hundredths(std::string& out, double x) {
+  if (std::isnan(x)) {
+    out += '0';
+    return;
+  }
+  double r = std::nearbyint(x * 100.0);
+  if (r == 0.0) {
+    out += std::signbit(r) ? "-0" : "0";
+  } else if (std::fabs(r) < 9e18) {
+    append_int(out, static_cast<std::int64_t>(r));
+  } else {
+    // Beyond int64 every digit of the exact whole value is written out.
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 0);
+    out.append(buf, res.ptr);
+  }
+}
+
+constexpr std::string_view kInfiniteAmount = "XML: infinite amount has no value text";
+
+void append_value(std::string& out, const Cell& value) {
+  switch (value.kind) {
+    case CellKind::Missing: out += '0'; break;
+    case CellKind::Double:
+      if (std::isinf(value.d)) throw Error(std::string(kInfiniteAmount));
+      append_hundredths(out, value.d);
+      break;
+    case CellKind::Int: append_int(out, value.i); break;
+    case CellKind::Text:
+      if (value.text == "nan") out += '0';
+      else out += value.text;
+      break;
+    case CellKind::Flag: out += value.b ? "True" : "False"; break;
+  }
+}
+
+bool missing_at(const Column& col, std::size_t row) {
+  return row < col.missing.size() && col.missing[row] != 0;
+}
+
+// The value text of one record leaf, read from the column without copying the
+// cell. Returns a view into `scratch` or into the column's own text.
+std::string_view record_value(const Column* col, std::size_t row, std::string& scratch, bool& infinite) {
+  infinite = false;
+  scratch.clear();
+  if (col == nullptr) return "0";
+  if (col->kind == ColumnKind::Mixed) {
+    const Cell& c = col->cells[row];
+    if (c.kind == CellKind::Double && std::isinf(c.d)) {
+      infinite = true;
+      return {};
+    }
+    if (c.kind == CellKind::Text) return c.text == "nan" ? std::string_view("0") : std::string_view(c.text);
+    append_value(scratch, c);
+    return scratch;
+  }
+  if (missing_at(*col, row)) return "0";
+  switch (col->kind) {
+    case ColumnKind::Text: {
+      const std::string& t = col->texts[row];
+      return t == "nan" ? std::string_view("0") : std::string_view(t);
+    }
+    case ColumnKind::Double:
+      if (std::isinf(col->doubles[row])) {
+        infinite = true;
+        return {};
+      }
+      append_hundredths(scratch, col->doubles[row]);
+      return scratch;
+    case ColumnKind::Int: append_int(scratch, col->ints[row]); return scratch;
+    case ColumnKind::Flag: return col->flags[row] ? "True" : "False";
+    case ColumnKind::Mixed: break;
+  }
+  return "0";
+}
+
+}  // namespace
+
+std::string xml_value_text(const Cell& value) {
+  std::string out;
+  append_value(out, value);
+  return out;
+}
+
+std::string hbv_document(const std::vector<HeaderField>& header, const std::vector<MakeEntry>& makes,
+                         const std::vector<SiteEntry>& sites, const std::vector<std::string>& record_elements,
+                         const Table& records) {
+  const std::size_t rows = records.rows();
+  std::string out;
+  // About 40 bytes per leaf line; one reservation spares most regrowth.
+  out.reserve(1024 + 160 * (makes.size() + sites.size()) + rows * (40 * record_elements.size() + 40));
+
+  out += "<?xml version=\"1.0\" ?>\r\n";
+  append_open(out, "HbvData", 0);
+
+  if (header.empty()) {
+    out += "  <Header/>\r\n";
+  } else {
+    append_open(out, "Header", 1);
+    for (const HeaderField& f : header)
+      if (!append_leaf(out, make_leaf(f.name, 2), f.value))
+        throw Error("XML: control character in <" + printable(f.name) + "> of the header");
+    append_close(out, "Header", 1);
+  }
+
+  if (makes.empty()) {
+    out += "  <MakeList/>\r\n";
+  } else {
+    append_open(out, "MakeList", 1);
+    const Leaf make = make_leaf("Make", 3), code = make_leaf("MakeCode", 3);
+    for (const MakeEntry& m : makes) {
+      append_open(out, "MakeListEntry", 2);
+      const Leaf* bad = !append_leaf(out, make, m.make) ? &make : !append_leaf(out, code, m.make_code) ? &code : nullptr;
+      if (bad) throw Error("XML: control character in <" + bad->name + "> of make <Make " + printable(m.make) + ">");
+      append_close(out, "MakeListEntry", 2);
+    }
+    append_close(out, "MakeList", 1);
+  }
+
+  if (sites.empty()) {
+    out += "  <BmCodeList/>\r\n";
+  } else {
+    append_open(out, "BmCodeList", 1);
+    const Leaf make = make_leaf("Make", 3), site = make_leaf("Site", 3), code = make_leaf("BmCode", 3);
+    for (const SiteEntry& s : sites) {
+      append_open(out, "BmCodeEntry", 2);
+      const Leaf* bad = !append_leaf(out, make, s.make)        ? &make
+                        : !append_leaf(out, site, s.site)      ? &site
+                        : !append_leaf(out, code, s.site_code) ? &code
+                                                               : nullptr;
+      if (bad)
+        throw Error("XML: control character in <" + bad->name + "> of site <Make " + printable(s.make) + ", Site " +
+                    printable(s.site) + ">");
+      append_close(out, "BmCodeEntry", 2);
+    }
+    append_close(out, "BmCodeList", 1);
+  }
+
+  if (rows == 0) {
+    out += "  <RecordList/>\r\n";
+  } else {
+    std::vector<Leaf> leaves;
+    std::vector<const Column*> sources;
+    leaves.reserve(record_elements.size());
+    sources.reserve(record_elements.size());
+    for (const std::string& name : record_elements) {
+      leaves.push_back(make_leaf(name, 3));
+      sources.push_back(records.find(name));
+    }
+    const Column* account = records.find("Account");
+    auto record_name = [&](std::size_t row) {
+      std::string acc = "?";
+      if (account != nullptr) {
+        Cell c = account->cell(row);
+        acc = c.kind == CellKind::Double && std::isinf(c.d) ? (c.d > 0 ? "inf" : "-inf") : xml_value_text(c);
+      }
+      return "record <Account " + printable(acc) + ">";
+    };
+
+    std::string scratch;
+    append_open(out, "RecordList", 1);
+    for (std::size_t r = 0; r < rows; ++r) {
+      if (record_elements.empty()) {
+        out += "    <Record/>\r\n";
+        continue;
+      }
+      append_open(out, "Record", 2);
+      for (std::size_t e = 0; e < leaves.size(); ++e) {
+        bool infinite = false;
+        std::string_view text = record_value(sources[e], r, scratch, infinite);
+        if (infinite)
+          throw Error("XML: infinite amount in <" + leaves[e].name + "> of " + record_name(r));
+        if (!append_leaf(out, leaves[e], text))
+          throw Error("XML: control character in <" + leaves[e].name + "> of " + record_name(r));
+      }
+      append_close(out, "Record", 2);
+    }
+    append_close(out, "RecordList", 1);
+  }
+
+  append_close(out, "HbvData", 0);
+  return out;
+}
+
+}  // namespace tarvek
+
+namespace tarvek {
+
+namespace {
+std::string two_digits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+}  // namespace
+
+std::vector<HeaderField> hbv_header(const std::string& year, const std::string& month,
+                                    const std::string& first_month, const std::vector<MakeEntry>& makes,
+                                    const std::vector<SiteEntry>& sites, const std::tm& now) {
+  if (sites.empty()) throw Error("the site list is empty: the document has no MainBmCode");
+  return {{"Country", "DE"},
+          {"MainBmCode", sites.front().site_code},
+          {"Month", month},
+          {"Year", year},
+          {"Currency", "EUR"},
+          {"NumberOfMakes", std::to_string(makes.size())},
+          {"NumberOfSites", std::to_string(sites.size())},
+          {"ExtractionDate",
+           two_digits(now.tm_mday) + "." + two_digits(now.tm_mon + 1) + "." + std::to_string(now.tm_year + 1900)},
+          {"ExtractionTime", two_digits(now.tm_hour) + ":" + two_digits(now.tm_min) + ":" + two_digits(now.tm_sec)},
+          {"BeginFiscalYear", first_month}};
+}
+
+std::vector<std::string> record_elements(const std::vector<std::string>& period_columns, int period_no) {
+  std::vector<std::string> out = {"Account", "Make", "Site", "Origin", "SalesChannel", "CostCarrier",
+                                  "CostAccountingString", "Decimals"};
+  for (int i = 0; i < period_no && i < static_cast<int>(period_columns.size()); ++i)
+    out.push_back(period_columns[static_cast<std::size_t>(i)]);
+  out.push_back("CumulatedYear");
+  return out;
+}
+
+}  // namespace tarvek

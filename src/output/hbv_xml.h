@@ -1,0 +1,54 @@
+// The HbvData document, the export's main product: header, make list, site
+// list with benchmark codes, and one Record per export record with amounts in
+// hundredths of a euro. Built whole in memory (every check done first) so that
+// the caller can write it in one piece with write_file_atomically.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "table/make_site.h"
+#include "table/table.h"
+
+namespace tarvek {
+
+struct HeaderField {
+  std::string name;
+  std::string value;  // already as text ("1" for counts)
+};
+
+// The text of a Record leaf: missing -> "0"; a double x -> x*100 rounded half
+// to even in plain digits ("-0" for a negative product that rounds to zero and
+// for -0.0), NaN -> "0", infinite -> Error; a whole number in decimal; the text
+// "nan" -> "0", any other text unchanged; a flag "True"/"False". Texts stay
+// Latin-1 (not escaped).
+std::string xml_value_text(const Cell& value);
+
+// The whole document as UTF-8 bytes, lines ending in CR LF. Texts come in as
+// Latin-1 and are converted. Each row of `records` gives one Record with one
+// leaf per name of `record_elements`: the value of the column of that name, or
+// "0" when the table has no such column. Throws Error, naming the element and
+// the entry or record (by Account), for a text holding a control character
+// XML 1.0 forbids and for an infinite amount.
+std::string hbv_document(const std::vector<HeaderField>& header, const std::vector<MakeEntry>& makes,
+                         const std::vector<SiteEntry>& sites, const std::vector<std::string>& record_elements,
+                         const Table& records);
+
+}  // namespace tarvek
+
+namespace tarvek {
+
+// The ten header fields: Country, MainBmCode (the first site's code), Month,
+// Year, Currency, NumberOfMakes, NumberOfSites, ExtractionDate ("%d.%m.%Y"),
+// ExtractionTime ("%H:%M:%S"), BeginFiscalYear. Throws when the site list is
+// empty, before any file is touched.
+std::vector<HeaderField> hbv_header(const std::string& year, const std::string& month,
+                                    const std::string& first_month, const std::vector<MakeEntry>& makes,
+                                    const std::vector<SiteEntry>& sites, const std::tm& now);
+
+// The children of every Record: the seven key fields, Decimals, the first
+// `period_no` period columns in map order, CumulatedYear.
+std::vector<std::string> record_elements(const std::vector<std::string>& period_columns, int period_no);
+
+}  // namespace tarvek

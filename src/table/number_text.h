@@ -1,0 +1,14 @@
+// Text of a double: the shortest digits that read back to the same value,
+// positional for zero and 1e-4 <= |x| < 1e16 (at least one digit on each side
+// of the point), exponent form otherwise ("1e+16", "1,5e-05"). NaN gives the
+// empty text, infinities "inf" and "-inf". Used by the report files (',' as
+// the decimal mark) and the protocol log ('.').
+#pragma once
+
+#include <string>
+
+namespace tarvek {
+
+std::string number_text(double x, char decimal_mark);
+
+}  // namespace tarvek

@@ -1,0 +1,14 @@
+// Byte keys of cells and rows for hashing: two cells get the same key exactly
+// when they are equal (texts byte for byte, numbers as numbers, missing equal
+// to missing), whatever their column's kind.
+#pragma once
+
+#include <string>
+
+#include "table/table.h"
+
+namespace tarvek {
+
+void append_cell_key(std::string& key, const Column& column, std::size_t row);
+
+}  // namespace tarvek

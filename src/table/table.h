@@ -1,0 +1,146 @@
+// The in-memory table every stage of the pipeline works on: ordered named
+// columns over ordered rows, with an optional row label (the key of a pivot
+// or a group sum). Texts are kept as the Latin-1 bytes that were read, so
+// text order is byte order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvek {
+
+// A failure that ends the run; main prints what() as one line.
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class CellKind : std::uint8_t { Missing, Text, Int, Double, Flag };
+
+// One cell as a value; used where cells of different kinds meet (mixed
+// columns, export records) and at the edges of the table API.
+struct Cell {
+  CellKind kind = CellKind::Missing;
+  std::string text;
+  std::int64_t i = 0;
+  double d = 0.0;
+  bool b = false;
+
+  static Cell missing() { return Cell{}; }
+  static Cell of_text(std::string t) {
+    Cell c;
+    c.kind = CellKind::Text;
+    c.text = std::move(t);
+    return c;
+  }
+  static Cell of_int(std::int64_t v) {
+    Cell c;
+    c.kind = CellKind::Int;
+    c.i = v;
+    return c;
+  }
+  static Cell of_double(double v) {
+    Cell c;
+    c.kind = CellKind::Double;
+    c.d = v;
+    return c;
+  }
+  static Cell of_flag(bool v) {
+    Cell c;
+    c.kind = CellKind::Flag;
+    c.b = v;
+    return c;
+  }
+  bool is_missing() const { return kind == CellKind::Missing; }
+  bool operator==(const Cell& o) const;  // numbers compare as numbers
+};
+
+// A column has one kind. Mixed holds numbers and texts side by side (after
+// the join of balance files that disagree on a column's kind).
+enum class ColumnKind : std::uint8_t { Text, Int, Double, Flag, Mixed };
+
+class Column {
+ public:
+  Column() = default;
+  Column(std::string name, ColumnKind kind) : name(std::move(name)), kind(kind) {}
+
+  std::string name;
+  ColumnKind kind = ColumnKind::Text;
+
+  // Storage: exactly one of these is used, by kind. `missing` holds one mark
+  // per row, or is empty when no cell of the column is missing.
+  std::vector<std::string> texts;      // Text
+  std::vector<std::int64_t> ints;      // Int
+  std::vector<double> doubles;         // Double
+  std::vector<std::uint8_t> flags;     // Flag (0 or 1)
+  std::vector<Cell> cells;             // Mixed (a cell carries its own kind)
+  std::vector<std::uint8_t> missing;   // Text, Int, Double, Flag
+
+  std::size_t size() const;
+  bool is_missing(std::size_t row) const;
+  bool has_missing() const;
+  Cell cell(std::size_t row) const;
+
+  // Appends one cell. A cell of another kind than the column's makes the
+  // column Mixed (a missing cell never does).
+  void push(const Cell& c);
+  void push_missing();
+  void push_text(std::string t);
+  void push_double(double v);
+  void push_flag(bool v);
+  void push_double_or_missing(std::optional<double> v);
+  void set_missing(std::size_t row);  // marks one cell missing
+
+  // Reads a text cell; throws when the cell is not text.
+  const std::string& text_at(std::size_t row) const;
+  // The text of a cell or nullopt when missing; numbers are not converted.
+  std::optional<std::string_view> text_or_missing(std::size_t row) const;
+
+  // A new column of the same name and kind holding the given rows.
+  Column take(const std::vector<std::size_t>& rows) const;
+  void append(const Column& other);  // appends the other's cells
+  void reserve(std::size_t n);
+
+  static Column of_texts(std::string name, std::vector<std::string> values);
+  static Column of_doubles(std::string name, std::vector<double> values);
+  static Column of_flags(std::string name, std::vector<std::uint8_t> values);
+  static Column of_ints(std::string name, std::vector<std::int64_t> values);
+};
+
+struct RowLabel {
+  std::string name;  // written as the first header field where labels are written
+  std::vector<std::string> values;
+};
+
+class Table {
+ public:
+  std::vector<Column> columns;
+  std::optional<RowLabel> label;
+
+  std::size_t rows() const { return columns.empty() ? (label ? label->values.size() : 0) : columns.front().size(); }
+  std::size_t cols() const { return columns.size(); }
+
+  // Lookup by exact name. `find` returns nullptr when absent; `at` throws an
+  // Error naming the column and `what` (the file or step that needed it).
+  Column* find(std::string_view name);
+  const Column* find(std::string_view name) const;
+  Column& at(std::string_view name, std::string_view what = {});
+  const Column& at(std::string_view name, std::string_view what = {}) const;
+  std::vector<std::string> names() const;
+
+  // Rows in the given order (labels follow their rows).
+  Table take(const std::vector<std::size_t>& rows) const;
+  Table filter(const std::vector<std::uint8_t>& keep) const;
+  void add(Column c);  // appends a column; its size must match
+};
+
+// "(rows, cols)", the size text of the protocol log.
+std::string size_text(const Table& t);
+std::string size_text(std::size_t rows, std::size_t cols);
+
+}  // namespace tarvek

@@ -1,0 +1,441 @@
+#include "output/converters.h"
+
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/clock.h"
+#include "ledger/fiscal_calendar.h"
+#include "output/hbv_xml.h"
+
+namespace tarvek {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kTenNames = {"Account",     "Make",         "Site",           "Origin",
+                                            "SalesChannel", "CostCarrier", "CostAccountingString",
+                                            "Decimals",    "OpeningBalance", "CumulatedYear"};
+
+class Converters : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = ::testing::TempDir() + "converters_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::string put(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+    return path(name);
+  }
+
+  static std::string slurp(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static std::tm april_5() { return fixed_clock(2023, 4, 5, 9, 7, 2)(); }
+
+  std::string dir_;
+};
+
+// ---- convert_to_row --------------------------------------------------------
+
+TEST(ConvertToRow, TextsOfTheChildElementsInDocumentOrder) {
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(
+      "<Record>"
+      "<A>x</A>"                      // plain text
+      "<B/>"                          // no text
+      "<C></C>"                       // no text either
+      "<D>p<!-- note -->q</D>"        // a comment does not cut the text
+      "<E>a<![CDATA[<b>]]>c</E>"      // CDATA belongs to the text
+      "<F>t<G>inner</G>tail</F>"      // text up to the first child element
+      "<H>&lt;1&amp;2&gt;</H>"        // built-in entities
+      "ignored text between"
+      "<!-- comment between -->"
+      "</Record>"));
+  EXPECT_EQ(convert_to_row(doc.child("Record")),
+            (std::vector<std::string>{"x", "", "", "pq", "a<b>c", "t", "<1&2>"}));
+  EXPECT_TRUE(convert_to_row(doc.child("Record").child("B")).empty());
+}
+
+// ---- convert_xml_to_csv ----------------------------------------------------
+
+TEST_F(Converters, XmlToCsvWholeFile) {
+  const std::string xml = put("in.xml",
+                              "<?xml version=\"1.0\" ?>\r\n"
+                              "<HbvData>\r\n"
+                              "  <Header><Country>DE</Country></Header>\r\n"
+                              "  <RecordList>\r\n"
+                              "    <Record>\r\n"
+                              "      <Account>8000</Account>\r\n"
+                              "      <Site>K\xC3\xB6ln</Site>\r\n"
+                              "      <Origin/>\r\n"
+                              "      <Note>a;b</Note>\r\n"
+                              "      <Quote>say \"hi\" &amp; go</Quote>\r\n"
+                              "    </Record>\r\n"
+                              "    <Other><X>not a record</X></Other>\r\n"
+                              "    <Record>\r\n"
+                              "      <Site>01</Site>\r\n"
+                              "      <Account>9000</Account>\r\n"
+                              "      <Text>x\r\ny</Text>\r\n"
+                              "      <Pad> 7 </Pad>\r\n"
+                              "      <Blank> </Blank>\r\n"
+                              "    </Record>\r\n"
+                              "  </RecordList>\r\n"
+                              "  <RecordList><Record><Z>second list</Z></Record></RecordList>\r\n"
+                              "</HbvData>\r\n");
+  const std::string csv = path("out.csv");
+  EXPECT_TRUE(convert_xml_to_csv(xml, csv));
+  // The header follows the first Record; the second row its own children.
+  // Line breaks inside a text reach the parser as LF.
+  EXPECT_EQ(slurp(csv),
+            "Account;Site;Origin;Note;Quote\r\n"
+            "8000;K\xF6ln;;\"a;b\";\"say \"\"hi\"\" & go\"\r\n"
+            "01;9000;\"x\ny\"; 7 ; \r\n");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"in.xml", "out.csv"}));
+}
+
+TEST_F(Converters, XmlToCsvDeclaredLatin1Document) {
+  const std::string xml = put("in.xml",
+                              "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+                              "<R><RecordList><Record><Stra\xDF" "e>M\xFCnster</Stra\xDF" "e></Record></RecordList></R>");
+  const std::string csv = path("out.csv");
+  convert_xml_to_csv(xml, csv);
+  EXPECT_EQ(slurp(csv), "Stra\xDF" "e\r\nM\xFCnster\r\n");
+}
+
+TEST_F(Converters, XmlToCsvReplacesAnExistingFile) {
+  const std::string xml = put("in.xml", "<R><RecordList><Record><A>1</A></Record></RecordList></R>");
+  const std::string csv = put("out.csv", "old contents that are longer than the new\r\n");
+  convert_xml_to_csv(xml, csv);
+  EXPECT_EQ(slurp(csv), "A\r\n1\r\n");
+}
+
+TEST_F(Converters, XmlToCsvFailuresLeaveNoCsvFile) {
+  struct Case {
+    const char* what;
+    const char* xml;  // nullptr: the file does not exist
+    std::string message;
+  };
+  const std::string x = path("in.xml");
+  const std::vector<Case> cases = {
+      {"missing file", nullptr, x + ": cannot read: No such file or directory"},
+      {"empty file", "", x + ": cannot parse XML: No document element found at offset 0"},
+      {"unclosed element", "<R><RecordList><Record><A>1</A></Record></RecordList>",
+       x + ": cannot parse XML: Start-end tags mismatch at offset 52"},
+      {"text after the root", "<R><RecordList><Record><A>1</A></Record></RecordList></R>junk",
+       x + ": cannot parse XML: text outside the root element at offset 57"},
+      {"second root", "<R/><S/>", x + ": cannot parse XML: more than one root element at offset 5"},
+      {"no RecordList", "<R><Records><Record><A>1</A></Record></Records></R>",
+       x + ": no RecordList element below the root"},
+      {"RecordList deeper down", "<R><X><RecordList><Record><A>1</A></Record></RecordList></X></R>",
+       x + ": no RecordList element below the root"},
+      {"RecordList without Record", "<R><RecordList><Rec><A>1</A></Rec></RecordList></R>",
+       x + ": RecordList has no Record"},
+      {"euro sign in the third Record",
+       "<R><RecordList>"
+       "<Record><Site>01</Site></Record>"
+       "<Record><Site>02</Site></Record>"
+       "<Record><Make>01</Make><Site>Gro\xC3\x9F \xE2\x82\xAC</Site></Record>"
+       "</RecordList></R>",
+       x + ": Record 3, <Site>: character U+20AC cannot be written in Latin-1"},
+      {"character beyond the basic plane", "<R><RecordList><Record><A>\xF0\x9F\x98\x80</A></Record></RecordList></R>",
+       x + ": Record 1, <A>: character U+1F600 cannot be written in Latin-1"},
+      {"element name beyond Latin-1", "<R><RecordList><Record><A\xC5\x93>1</A\xC5\x93></Record></RecordList></R>",
+       x + ": Record 1, element name <A\xC5\x93>: character U+0153 cannot be written in Latin-1"},
+      {"Latin-1 byte in a UTF-8 document", "<R><RecordList><Record><A>K\xF6ln</A></Record></RecordList></R>",
+       x + ": Record 1, <A>: invalid UTF-8 byte sequence"},
+  };
+  for (const Case& c : cases) {
+    for (bool csv_exists : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (csv_exists ? ", CSV file exists" : ""));
+      fs::remove_all(dir_);
+      fs::create_directory(dir_);
+      if (c.xml != nullptr) put("in.xml", c.xml);
+      if (csv_exists) put("out.csv", "old\r\n");
+      const std::vector<std::string> before = entries();
+      try {
+        convert_xml_to_csv(x, path("out.csv"));
+        ADD_FAILURE() << "no error";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.what(), c.message);
+      }
+      EXPECT_EQ(entries(), before);  // nothing created, no temporary file left
+      if (csv_exists) {
+        EXPECT_EQ(slurp(path("out.csv")), "old\r\n");
+      }
+    }
+  }
+}
+
+// ---- read_records_csv ------------------------------------------------------
+
+TEST_F(Converters, ReadRecordsCsv) {
+  const std::string csv = put("in.csv",
+                              "A;B;A;C\r\n"
+                              "1;2;3;4;5;6\r\n"   // fields beyond the header are ignored
+                              "\r\n"
+                              "  \t\r\n"          // blank lines are skipped
+                              "\"x;y\";\"q\"\"t\";\"a\r\nb\";K\xF6ln\n"
+                              "u;v\r"             // short row, lone CR line end
+                              ";\r\n");           // two empty fields
+  const Table t = read_records_csv(csv);
+  // A name given twice: one column, holding the later field.
+  ASSERT_EQ(t.names(), (std::vector<std::string>{"A", "B", "C"}));
+  ASSERT_EQ(t.rows(), 4u);
+  for (const Column& c : t.columns) EXPECT_EQ(c.kind, ColumnKind::Text) << c.name;
+
+  const Column& a = t.at("A");
+  const Column& b = t.at("B");
+  const Column& c = t.at("C");
+  EXPECT_EQ(a.text_at(0), "3");
+  EXPECT_EQ(b.text_at(0), "2");
+  EXPECT_EQ(c.text_at(0), "4");
+  EXPECT_EQ(a.text_at(1), "a\r\nb");
+  EXPECT_EQ(b.text_at(1), "q\"t");
+  EXPECT_EQ(c.text_at(1), "K\xF6ln");  // Latin-1 bytes kept
+  EXPECT_TRUE(a.is_missing(2));         // the row lacks the field A is taken from
+  EXPECT_EQ(b.text_at(2), "v");
+  EXPECT_TRUE(c.is_missing(2));
+  EXPECT_TRUE(a.is_missing(3));
+  EXPECT_EQ(b.text_at(3), "");  // an empty field is a value, not missing
+  EXPECT_FALSE(b.is_missing(3));
+  EXPECT_TRUE(c.is_missing(3));
+  EXPECT_FALSE(a.is_missing(0));
+}
+
+TEST_F(Converters, ReadRecordsCsvEmptyAndHeaderOnly) {
+  const Table empty = read_records_csv(put("empty.csv", ""));
+  EXPECT_EQ(empty.cols(), 0u);
+  EXPECT_EQ(empty.rows(), 0u);
+  const Table blank = read_records_csv(put("blank.csv", "\r\n \r\n"));
+  EXPECT_EQ(blank.cols(), 0u);
+  EXPECT_EQ(blank.rows(), 0u);
+  const Table header = read_records_csv(put("header.csv", "Account;Make\r\n"));
+  EXPECT_EQ(header.names(), (std::vector<std::string>{"Account", "Make"}));
+  EXPECT_EQ(header.rows(), 0u);
+}
+
+TEST_F(Converters, ReadRecordsCsvFailures) {
+  const std::string missing = path("none.csv");
+  try {
+    read_records_csv(missing);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.what(), missing + ": cannot read: No such file or directory");
+  }
+  const std::string open_quote = put("quote.csv", "A;B\r\n1;\"open\r\n");
+  try {
+    read_records_csv(open_quote);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find(open_quote + ": line 2"), std::string::npos) << e.what();
+  }
+}
+
+// ---- convert_csv_to_xml ----------------------------------------------------
+
+std::string march_document_head() {
+  return "<?xml version=\"1.0\" ?>\r\n"
+         "<HbvData>\r\n"
+         "  <Header>\r\n"
+         "    <Country>DE</Country>\r\n"
+         "    <MainBmCode>1844</MainBmCode>\r\n"
+         "    <Month>03</Month>\r\n"
+         "    <Year>2023</Year>\r\n"
+         "    <Currency>EUR</Currency>\r\n"
+         "    <NumberOfMakes>1</NumberOfMakes>\r\n"
+         "    <NumberOfSites>1</NumberOfSites>\r\n"
+         "    <ExtractionDate>05.04.2023</ExtractionDate>\r\n"
+         "    <ExtractionTime>09:07:02</ExtractionTime>\r\n"
+         "    <BeginFiscalYear>01</BeginFiscalYear>\r\n"
+         "  </Header>\r\n"
+         "  <MakeList>\r\n"
+         "    <MakeListEntry>\r\n"
+         "      <Make>01</Make>\r\n"
+         "      <MakeCode>1844</MakeCode>\r\n"
+         "    </MakeListEntry>\r\n"
+         "  </MakeList>\r\n"
+         "  <BmCodeList>\r\n"
+         "    <BmCodeEntry>\r\n"
+         "      <Make>01</Make>\r\n"
+         "      <Site>01</Site>\r\n"
+         "      <BmCode>1844</BmCode>\r\n"
+         "    </BmCodeEntry>\r\n"
+         "  </BmCodeList>\r\n";
+}
+
+TEST_F(Converters, CsvToXmlWholeFile) {
+  // Origin is not a column; Period01 is one but the document does not carry it.
+  const std::string csv =
+      put("in.csv",
+          "Account;Make;Site;SalesChannel;CostCarrier;CostAccountingString;Decimals;OpeningBalance;Period01;"
+          "CumulatedYear\r\n"
+          "8000;01;K\xF6ln;00;00;0101110000;2;nan;-123456;123,45\r\n"
+          "\r\n"
+          "\"A&B<C>\";01;;\"x;y\";NaN;\"q\"\"t\";2;0;5;-0;beyond the header\r\n"
+          "8100;01\r\n");
+  const std::string xml = path("out.xml");
+  convert_csv_to_xml(csv, xml, "2023", "03", april_5());
+  EXPECT_EQ(slurp(xml), march_document_head() +
+                            "  <RecordList>\r\n"
+                            "    <Record>\r\n"
+                            "      <Account>8000</Account>\r\n"
+                            "      <Make>01</Make>\r\n"
+                            "      <Site>K\xC3\xB6ln</Site>\r\n"
+                            "      <Origin>0</Origin>\r\n"
+                            "      <SalesChannel>00</SalesChannel>\r\n"
+                            "      <CostCarrier>00</CostCarrier>\r\n"
+                            "      <CostAccountingString>0101110000</CostAccountingString>\r\n"
+                            "      <Decimals>2</Decimals>\r\n"
+                            "      <OpeningBalance>0</OpeningBalance>\r\n"
+                            "      <CumulatedYear>123,45</CumulatedYear>\r\n"
+                            "    </Record>\r\n"
+                            "    <Record>\r\n"
+                            "      <Account>A&amp;B&lt;C&gt;</Account>\r\n"
+                            "      <Make>01</Make>\r\n"
+                            "      <Site/>\r\n"
+                            "      <Origin>0</Origin>\r\n"
+                            "      <SalesChannel>x;y</SalesChannel>\r\n"
+                            "      <CostCarrier>NaN</CostCarrier>\r\n"
+                            "      <CostAccountingString>q&quot;t</CostAccountingString>\r\n"
+                            "      <Decimals>2</Decimals>\r\n"
+                            "      <OpeningBalance>0</OpeningBalance>\r\n"
+                            "      <CumulatedYear>-0</CumulatedYear>\r\n"
+                            "    </Record>\r\n"
+                            "    <Record>\r\n"
+                            "      <Account>8100</Account>\r\n"
+                            "      <Make>01</Make>\r\n"
+                            "      <Site>0</Site>\r\n"
+                            "      <Origin>0</Origin>\r\n"
+                            "      <SalesChannel>0</SalesChannel>\r\n"
+                            "      <CostCarrier>0</CostCarrier>\r\n"
+                            "      <CostAccountingString>0</CostAccountingString>\r\n"
+                            "      <Decimals>0</Decimals>\r\n"
+                            "      <OpeningBalance>0</OpeningBalance>\r\n"
+                            "      <CumulatedYear>0</CumulatedYear>\r\n"
+                            "    </Record>\r\n"
+                            "  </RecordList>\r\n"
+                            "</HbvData>\r\n");
+}
+
+TEST_F(Converters, CsvToXmlWithoutRecords) {
+  const std::string expected = march_document_head() +
+                               "  <RecordList/>\r\n"
+                               "</HbvData>\r\n";
+  for (const char* bytes : {"Account;Make;Site\r\n", "", "\r\n\r\n"}) {
+    SCOPED_TRACE(std::string("CSV: ") + bytes);
+    const std::string csv = put("in.csv", bytes);
+    convert_csv_to_xml(csv, path("out.xml"), "2023", "03", april_5());
+    EXPECT_EQ(slurp(path("out.xml")), expected);
+  }
+}
+
+TEST_F(Converters, CsvToXmlFailuresWriteNoXmlFile) {
+  const std::string csv = put("in.csv", "Account\r\n8000\r\n");
+  struct Case {
+    std::string csv, year, month, message;
+  };
+  const std::vector<Case> cases = {
+      {path("none.csv"), "2023", "03", path("none.csv") + ": cannot read: No such file or directory"},
+      {put("bad.csv", "Account\r\n\"8000\r\n"), "2023", "03", path("bad.csv") + ": line 2: quoted field not closed"},
+      {csv, "2023", "13", csv + ": cannot convert for period '2023-13': the period must be a four-digit year and a month 01 to 12"},
+      {csv, "2023", "3", csv + ": cannot convert for period '2023-3': the period must be a four-digit year and a month 01 to 12"},
+      {csv, "", "", csv + ": cannot convert for period '-': the period must be a four-digit year and a month 01 to 12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::vector<std::string> before = entries();
+    try {
+      convert_csv_to_xml(c.csv, path("out.xml"), c.year, c.month, april_5());
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+    EXPECT_EQ(entries(), before);
+  }
+}
+
+// ---- round trip ------------------------------------------------------------
+
+// The texts of the named children of every Record of an XML file.
+std::vector<std::vector<std::string>> record_texts(const std::string& file, const std::vector<std::string>& names) {
+  pugi::xml_document doc;
+  EXPECT_TRUE(doc.load_file(file.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single));
+  std::vector<std::vector<std::string>> out;
+  for (pugi::xml_node r : doc.child("HbvData").child("RecordList").children("Record")) {
+    std::vector<std::string> texts;
+    for (const std::string& n : names) {
+      pugi::xml_node leaf = r.child(n.c_str());
+      texts.push_back(leaf ? leaf.child_value() : "<absent>");
+    }
+    out.push_back(texts);
+  }
+  return out;
+}
+
+TEST_F(Converters, RoundTripKeepsTheTenTexts) {
+  // A March document as the export writes it, with a Latin-1 site name.
+  Table records;
+  records.add(Column::of_texts("Account", {"8000", "8100"}));
+  records.add(Column::of_texts("Make", {"01", "02"}));
+  records.add(Column::of_texts("Site", {"K\xF6ln", "01"}));
+  records.add(Column::of_texts("Origin", {"11", " "}));
+  records.add(Column::of_texts("SalesChannel", {" 0 ", "a;b"}));
+  records.add(Column::of_texts("CostCarrier", {"say \"x\"", ""}));
+  records.add(Column::of_texts("CostAccountingString", {"0101110000", "A&B"}));
+  records.add(Column::of_ints("Decimals", {2, 2}));
+  records.add(Column::of_doubles("OpeningBalance", {12.5, 0.0}));
+  records.add(Column::of_doubles("Period01", {-1234.56, 1.0}));
+  records.add(Column::of_doubles("Period02", {0.0, 2.0}));
+  records.add(Column::of_doubles("Period03", {1.0, 3.0}));
+  records.add(Column::of_doubles("CumulatedYear", {-2.8e-17, 6.0}));
+  std::vector<std::string> columns;
+  for (const PeriodEntry& e : bookkeep_filter("2023", "03", "01")) columns.push_back(e.column);
+  const std::vector<MakeEntry> makes = {{"01", "1844"}};
+  const std::vector<SiteEntry> sites = {{"01", "01", "12"}};
+  const std::string original = put("export.xml", hbv_document(hbv_header("2023", "03", "01", makes, sites, april_5()),
+                                                              makes, sites, record_elements(columns, 4), records));
+
+  convert_xml_to_csv(original, path("records.csv"));
+  convert_csv_to_xml(path("records.csv"), path("back.xml"), "2023", "03", april_5());
+
+  const auto before = record_texts(original, kTenNames);
+  const auto after = record_texts(path("back.xml"), kTenNames);
+  ASSERT_EQ(before.size(), 2u);
+  EXPECT_EQ(before[0][2], "K\xC3\xB6ln");
+  EXPECT_EQ(before[0][9], "-0");
+  EXPECT_EQ(after, before);
+  // The other period columns are dropped: ten children per Record.
+  pugi::xml_document back;
+  ASSERT_TRUE(back.load_file(path("back.xml").c_str()));
+  for (pugi::xml_node r : back.child("HbvData").child("RecordList").children("Record")) {
+    EXPECT_EQ(std::distance(r.children().begin(), r.children().end()), 10);
+    EXPECT_FALSE(r.child("Period01"));
+  }
+}
+
+}  // namespace
+}  // namespace tarvek

@@ -1,0 +1,356 @@
+#include "output/hbv_xml.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace tarvek {
+namespace {
+
+const std::vector<std::string> kAccountInfo = {"Account",     "Make",        "Site",
+                                               "Origin",      "SalesChannel", "CostCarrier",
+                                               "CostAccountingString"};
+
+std::vector<std::string> march_elements() {
+  std::vector<std::string> e = kAccountInfo;
+  for (const char* n : {"Decimals", "OpeningBalance", "Period01", "Period02", "Period03", "CumulatedYear"})
+    e.push_back(n);
+  return e;
+}
+
+std::vector<HeaderField> march_header(const std::string& makes = "1", const std::string& sites = "1") {
+  return {{"Country", "DE"},          {"MainBmCode", "12"},         {"Month", "03"},
+          {"Year", "2023"},           {"Currency", "EUR"},          {"NumberOfMakes", makes},
+          {"NumberOfSites", sites},   {"ExtractionDate", "05.04.2023"}, {"ExtractionTime", "09:07:02"},
+          {"BeginFiscalYear", "01"}};
+}
+
+// One export record as the record stage hands it over: texts, Decimals 2,
+// amounts in euros.
+Table one_record(const std::string& site = "01") {
+  Table t;
+  t.add(Column::of_texts("Account", {"8000"}));
+  t.add(Column::of_texts("Make", {"01"}));
+  t.add(Column::of_texts("Site", {site}));
+  t.add(Column::of_texts("Origin", {"11"}));
+  t.add(Column::of_texts("SalesChannel", {"00"}));
+  t.add(Column::of_texts("CostCarrier", {"00"}));
+  t.add(Column::of_texts("CostAccountingString", {"0101110000"}));
+  t.add(Column::of_ints("Decimals", {2}));
+  t.add(Column::of_doubles("OpeningBalance", {0.0}));
+  t.add(Column::of_doubles("Period01", {-1234.56}));
+  Column p2 = Column::of_doubles("Period02", {0.0});
+  p2.set_missing(0);
+  t.add(std::move(p2));
+  t.add(Column::of_doubles("Period03", {-2.8e-17}));
+  t.add(Column::of_doubles("CumulatedYear", {-1234.56}));
+  return t;
+}
+
+const char* const kHead =
+    "<?xml version=\"1.0\" ?>\r\n"
+    "<HbvData>\r\n"
+    "  <Header>\r\n"
+    "    <Country>DE</Country>\r\n"
+    "    <MainBmCode>12</MainBmCode>\r\n"
+    "    <Month>03</Month>\r\n"
+    "    <Year>2023</Year>\r\n"
+    "    <Currency>EUR</Currency>\r\n";
+
+const char* const kHeaderTail =
+    "    <ExtractionDate>05.04.2023</ExtractionDate>\r\n"
+    "    <ExtractionTime>09:07:02</ExtractionTime>\r\n"
+    "    <BeginFiscalYear>01</BeginFiscalYear>\r\n"
+    "  </Header>\r\n";
+
+TEST(HbvDocument, MarchExampleByteForByte) {
+  const std::string expected = std::string(kHead) +
+                               "    <NumberOfMakes>1</NumberOfMakes>\r\n"
+                               "    <NumberOfSites>1</NumberOfSites>\r\n" +
+                               kHeaderTail +
+                               "  <MakeList>\r\n"
+                               "    <MakeListEntry>\r\n"
+                               "      <Make>01</Make>\r\n"
+                               "      <MakeCode>1844</MakeCode>\r\n"
+                               "    </MakeListEntry>\r\n"
+                               "  </MakeList>\r\n"
+                               "  <BmCodeList>\r\n"
+                               "    <BmCodeEntry>\r\n"
+                               "      <Make>01</Make>\r\n"
+                               "      <Site>01</Site>\r\n"
+                               "      <BmCode>12</BmCode>\r\n"
+                               "    </BmCodeEntry>\r\n"
+                               "  </BmCodeList>\r\n"
+                               "  <RecordList>\r\n"
+                               "    <Record>\r\n"
+                               "      <Account>8000</Account>\r\n"
+                               "      <Make>01</Make>\r\n"
+                               "      <Site>01</Site>\r\n"
+                               "      <Origin>11</Origin>\r\n"
+                               "      <SalesChannel>00</SalesChannel>\r\n"
+                               "      <CostCarrier>00</CostCarrier>\r\n"
+                               "      <CostAccountingString>0101110000</CostAccountingString>\r\n"
+                               "      <Decimals>2</Decimals>\r\n"
+                               "      <OpeningBalance>0</OpeningBalance>\r\n"
+                               "      <Period01>-123456</Period01>\r\n"
+                               "      <Period02>0</Period02>\r\n"
+                               "      <Period03>-0</Period03>\r\n"
+                               "      <CumulatedYear>-123456</CumulatedYear>\r\n"
+                               "    </Record>\r\n"
+                               "  </RecordList>\r\n"
+                               "</HbvData>\r\n";
+  const std::string doc =
+      hbv_document(march_header(), {{"01", "1844"}}, {{"01", "01", "12"}}, march_elements(), one_record());
+  EXPECT_EQ(doc, expected);
+}
+
+TEST(HbvDocument, EmptyListsAreEmptyElementTags) {
+  Table no_records;
+  for (const std::string& n : march_elements()) no_records.add(Column(n, ColumnKind::Text));
+  const std::string expected = std::string(kHead) +
+                               "    <NumberOfMakes>0</NumberOfMakes>\r\n"
+                               "    <NumberOfSites>1</NumberOfSites>\r\n" +
+                               kHeaderTail +
+                               "  <MakeList/>\r\n"
+                               "  <BmCodeList>\r\n"
+                               "    <BmCodeEntry>\r\n"
+                               "      <Make>01</Make>\r\n"
+                               "      <Site>01</Site>\r\n"
+                               "      <BmCode>12</BmCode>\r\n"
+                               "    </BmCodeEntry>\r\n"
+                               "  </BmCodeList>\r\n"
+                               "  <RecordList/>\r\n"
+                               "</HbvData>\r\n";
+  EXPECT_EQ(hbv_document(march_header("0"), {}, {{"01", "01", "12"}}, march_elements(), no_records), expected);
+  // A table without any column has no rows either.
+  EXPECT_EQ(hbv_document(march_header("0"), {}, {{"01", "01", "12"}}, march_elements(), Table{}), expected);
+}
+
+TEST(HbvDocument, EmptyTextsAreEmptyElementTags) {
+  Table rec;
+  rec.add(Column::of_texts("Account", {"8000"}));
+  rec.add(Column::of_texts("Origin", {""}));
+  const std::string doc = hbv_document({}, {{"01", ""}}, {{"", "01", "12"}}, {"Account", "Origin"}, rec);
+  EXPECT_EQ(doc,
+            "<?xml version=\"1.0\" ?>\r\n"
+            "<HbvData>\r\n"
+            "  <Header/>\r\n"
+            "  <MakeList>\r\n"
+            "    <MakeListEntry>\r\n"
+            "      <Make>01</Make>\r\n"
+            "      <MakeCode/>\r\n"
+            "    </MakeListEntry>\r\n"
+            "  </MakeList>\r\n"
+            "  <BmCodeList>\r\n"
+            "    <BmCodeEntry>\r\n"
+            "      <Make/>\r\n"
+            "      <Site>01</Site>\r\n"
+            "      <BmCode>12</BmCode>\r\n"
+            "    </BmCodeEntry>\r\n"
+            "  </BmCodeList>\r\n"
+            "  <RecordList>\r\n"
+            "    <Record>\r\n"
+            "      <Account>8000</Account>\r\n"
+            "      <Origin/>\r\n"
+            "    </Record>\r\n"
+            "  </RecordList>\r\n"
+            "</HbvData>\r\n");
+}
+
+// The part of a document between its BmCodeList and its end.
+std::string records_part(const std::string& doc) {
+  auto from = doc.find("  <RecordList");
+  return from == std::string::npos ? std::string() : doc.substr(from);
+}
+
+TEST(HbvDocument, EscapingAndUtf8) {
+  const std::string doc = hbv_document({{"MainBmCode", "A&B<C>"}}, {{"01", "\"q\" 'a'"}},
+                                       {{"01", " \xE4 ", "A&B<C>"}}, {"Site"}, one_record("M\xFCnchen \xA4"));
+  EXPECT_NE(doc.find("    <MainBmCode>A&amp;B&lt;C&gt;</MainBmCode>\r\n"), std::string::npos);
+  EXPECT_NE(doc.find("      <MakeCode>&quot;q&quot; 'a'</MakeCode>\r\n"), std::string::npos);
+  // Latin-1 E4 becomes the two UTF-8 bytes C3 A4; spaces around it stay.
+  EXPECT_NE(doc.find("      <Site> \xC3\xA4 </Site>\r\n"), std::string::npos);
+  EXPECT_NE(doc.find("      <BmCode>A&amp;B&lt;C&gt;</BmCode>\r\n"), std::string::npos);
+  EXPECT_EQ(records_part(doc),
+            "  <RecordList>\r\n"
+            "    <Record>\r\n"
+            "      <Site>M\xC3\xBCnchen \xC2\xA4</Site>\r\n"
+            "    </Record>\r\n"
+            "  </RecordList>\r\n"
+            "</HbvData>\r\n");
+}
+
+TEST(HbvDocument, EveryLineBreakInATextIsOneCrLf) {
+  const std::string doc = hbv_document({}, {}, {}, {"Site"}, one_record("a\nb\r\nc\rd\r\r\ne\tf"));
+  EXPECT_EQ(records_part(doc),
+            "  <RecordList>\r\n"
+            "    <Record>\r\n"
+            "      <Site>a\r\nb\r\nc\r\nd\r\n\r\ne\tf</Site>\r\n"
+            "    </Record>\r\n"
+            "  </RecordList>\r\n"
+            "</HbvData>\r\n");
+}
+
+TEST(HbvDocument, MissingColumnAndMissingCellGiveZero) {
+  Table rec;
+  rec.add(Column::of_texts("Account", {"8000", "8100"}));
+  Column p1 = Column::of_doubles("Period01", {12.34, 0.0});
+  p1.set_missing(1);
+  rec.add(std::move(p1));
+  const std::string doc = hbv_document({}, {}, {}, {"Account", "Period01", "Period02"}, rec);
+  EXPECT_EQ(records_part(doc),
+            "  <RecordList>\r\n"
+            "    <Record>\r\n"
+            "      <Account>8000</Account>\r\n"
+            "      <Period01>1234</Period01>\r\n"
+            "      <Period02>0</Period02>\r\n"
+            "    </Record>\r\n"
+            "    <Record>\r\n"
+            "      <Account>8100</Account>\r\n"
+            "      <Period01>0</Period01>\r\n"
+            "      <Period02>0</Period02>\r\n"
+            "    </Record>\r\n"
+            "  </RecordList>\r\n"
+            "</HbvData>\r\n");
+}
+
+TEST(HbvDocument, MixedColumnCellsFollowTheValueRule) {
+  Table rec;
+  Column mixed("Period01", ColumnKind::Double);
+  mixed.push(Cell::of_double(1.005));
+  mixed.push(Cell::of_text("nan"));
+  mixed.push(Cell::of_text("12,34"));
+  mixed.push(Cell::missing());
+  mixed.push(Cell::of_int(7));
+  ASSERT_EQ(mixed.kind, ColumnKind::Mixed);
+  rec.add(std::move(mixed));
+  const std::string doc = hbv_document({}, {}, {}, {"Period01"}, rec);
+  std::string expected = "  <RecordList>\r\n";
+  for (const char* v : {"100", "0", "12,34", "0", "7"})
+    expected += std::string("    <Record>\r\n      <Period01>") + v + "</Period01>\r\n    </Record>\r\n";
+  expected += "  </RecordList>\r\n</HbvData>\r\n";
+  EXPECT_EQ(records_part(doc), expected);
+}
+
+std::string error_of(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+TEST(HbvDocument, ControlCharacterIsAnErrorNamingElementAndRecord) {
+  Table rec = one_record("0\x01");
+  rec.columns[0].texts[0] = "8000";
+  const std::string msg = error_of([&] { hbv_document(march_header(), {}, {}, march_elements(), rec); });
+  EXPECT_NE(msg.find("control character"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("<Site>"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("8000"), std::string::npos) << msg;
+  EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
+
+  // Tab, LF and CR are allowed; every other character below 0x20 is not.
+  for (int c = 0; c < 0x20; ++c) {
+    const bool allowed = c == '\t' || c == '\n' || c == '\r';
+    const std::string text = "a" + std::string(1, static_cast<char>(c)) + "b";
+    bool threw = false;
+    try {
+      hbv_document({}, {}, {{"01", "01", text}}, {}, Table{});
+    } catch (const Error&) {
+      threw = true;
+    }
+    EXPECT_EQ(threw, !allowed) << "character " << c;
+  }
+
+  const std::string make_msg = error_of([] { hbv_document({}, {{"01", "\x1F"}}, {}, {}, Table{}); });
+  EXPECT_NE(make_msg.find("<MakeCode>"), std::string::npos) << make_msg;
+  const std::string header_msg = error_of([] { hbv_document({{"Year", "20\x0B"}}, {}, {}, {}, Table{}); });
+  EXPECT_NE(header_msg.find("<Year>"), std::string::npos) << header_msg;
+}
+
+TEST(HbvDocument, InfiniteAmountIsAnErrorNamingAccountAndElement) {
+  Table rec = one_record();
+  rec.at("Period03").doubles[0] = -std::numeric_limits<double>::infinity();
+  const std::string msg = error_of([&] { hbv_document(march_header(), {}, {}, march_elements(), rec); });
+  EXPECT_NE(msg.find("infinite"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("<Period03>"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("8000"), std::string::npos) << msg;
+}
+
+TEST(XmlValueText, WorkedValues) {
+  const struct {
+    double x;
+    const char* text;
+  } amounts[] = {
+      {1234.56, "123456"},
+      {-1234.56, "-123456"},
+      {19.99, "1999"},   // product 1998.9999999999998
+      {0.125, "12"},     // exactly 12.5: to the even neighbour
+      {0.135, "14"},     // exactly 13.5
+      {2.675, "268"},    // exactly 267.5
+      {1.005, "100"},    // product 100.49999999999999
+      {-0.004, "-0"},
+      {-0.005, "-0"},    // exactly -0.5
+      {-0.006, "-1"},
+      {-2.8e-17, "-0"},
+      {-0.0, "-0"},
+      {0.0, "0"},
+      {0.004, "0"},
+      {1e20, "10000000000000000000000"},
+      {-1e20, "-10000000000000000000000"},
+      {std::nan(""), "0"},
+  };
+  for (const auto& a : amounts) EXPECT_EQ(xml_value_text(Cell::of_double(a.x)), a.text) << "x = " << a.x;
+
+  EXPECT_EQ(xml_value_text(Cell::missing()), "0");
+  EXPECT_EQ(xml_value_text(Cell::of_int(2)), "2");
+  EXPECT_EQ(xml_value_text(Cell::of_int(-3)), "-3");
+  EXPECT_EQ(xml_value_text(Cell::of_text("nan")), "0");
+  EXPECT_EQ(xml_value_text(Cell::of_text("NaN")), "NaN");
+  EXPECT_EQ(xml_value_text(Cell::of_text("12,34")), "12,34");
+  EXPECT_EQ(xml_value_text(Cell::of_text("")), "");
+  EXPECT_EQ(xml_value_text(Cell::of_flag(true)), "True");
+  EXPECT_EQ(xml_value_text(Cell::of_flag(false)), "False");
+  EXPECT_THROW(xml_value_text(Cell::of_double(std::numeric_limits<double>::infinity())), Error);
+}
+
+TEST(XmlValueText, HugeAmountsWriteTheExactWholeValue) {
+  // 2^70 = 1180591620717411303424; the product by 100 is exact, and all its
+  // digits are written, not the shortest digits padded with zeros.
+  EXPECT_EQ(xml_value_text(Cell::of_double(1180591620717411303424.0)), "118059162071741130342400");
+  EXPECT_EQ(xml_value_text(Cell::of_double(-1180591620717411303424.0)), "-118059162071741130342400");
+  // 25 * 2^1002 has 304 digits and, as a multiple of 100, ends in "00".
+  const std::string big = xml_value_text(Cell::of_double(std::ldexp(1.0, 1000)));
+  EXPECT_EQ(big.size(), 304u);
+  EXPECT_EQ(big.substr(302), "00");
+  EXPECT_EQ(big.find_first_not_of("0123456789"), std::string::npos);
+  EXPECT_EQ(std::stod(big), std::ldexp(25.0, 1002));
+}
+
+TEST(HbvDocument, ManyRecordsKeepTheirOrder) {
+  Table rec;
+  Column acc("Account", ColumnKind::Text);
+  Column amt("CumulatedYear", ColumnKind::Double);
+  for (int i = 0; i < 1000; ++i) {
+    acc.push_text(std::to_string(i));
+    amt.push_double(i / 100.0);
+  }
+  rec.add(std::move(acc));
+  rec.add(std::move(amt));
+  const std::string doc = hbv_document({}, {}, {}, {"Account", "CumulatedYear"}, rec);
+  std::size_t pos = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string rec_text = "    <Record>\r\n      <Account>" + std::to_string(i) + "</Account>\r\n" +
+                                 "      <CumulatedYear>" + std::to_string(i) + "</CumulatedYear>\r\n    </Record>\r\n";
+    pos = doc.find(rec_text, pos);
+    ASSERT_NE(pos, std::string::npos) << "record " << i;
+  }
+}
+
+}  // namespace
+}  // namespace tarvek

@@ -1,0 +1,94 @@
+#include "mapping/pivot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "test_tables.h"
+
+namespace tarvek {
+namespace {
+
+using testing::amounts;
+using testing::column_texts;
+using testing::table;
+using testing::texts;
+
+Table rows(std::vector<std::string> accounts, std::vector<std::string> periods,
+           std::vector<std::optional<double>> values) {
+  return table({texts("Konto_Nr_SKR51", accounts), texts("period", periods), amounts("amount", values)});
+}
+
+std::optional<double> cell(const Table& t, std::string_view column, std::size_t row) {
+  const Column& c = t.at(column);
+  if (c.is_missing(row)) return std::nullopt;
+  return c.doubles[row];
+}
+
+TEST(Pivot, CellsTotalsAndMissingCells) {
+  Table p = pivot_periods(rows({"b", "a", "b", "a", "c", "c"},
+                               {"Period03", "Period01", "Period01", "OpeningBalance", "Period03", "Period03"},
+                               {1.0, 2.0, 3.0, 1000.5, std::nullopt, std::nullopt}),
+                          "Konto_Nr_SKR51");
+  EXPECT_EQ(p.names(), (std::vector<std::string>{"OpeningBalance", "Period01", "Period03", "CumulatedYear"}));
+  EXPECT_EQ(p.label->name, "Konto_Nr_SKR51");
+  EXPECT_EQ(p.label->values, (std::vector<std::string>{"a", "b", "c", "CumulatedYear"}));
+  EXPECT_EQ(cell(p, "OpeningBalance", 0), 1000.5);
+  EXPECT_EQ(cell(p, "Period03", 0), std::nullopt);  // never booked
+  EXPECT_EQ(cell(p, "CumulatedYear", 0), 1002.5);   // includes the opening balance
+  EXPECT_EQ(cell(p, "OpeningBalance", 1), std::nullopt);
+  EXPECT_EQ(cell(p, "CumulatedYear", 1), 4.0);
+  EXPECT_EQ(cell(p, "Period03", 2), 0.0);  // booked, but only missing amounts
+  EXPECT_EQ(cell(p, "CumulatedYear", 2), std::nullopt);
+  EXPECT_EQ(cell(p, "OpeningBalance", 3), 1000.5);
+  EXPECT_EQ(cell(p, "Period01", 3), 5.0);
+  EXPECT_EQ(cell(p, "Period03", 3), 1.0);
+  EXPECT_EQ(cell(p, "CumulatedYear", 3), 1006.5);
+}
+
+TEST(Pivot, CompensatedSumsCancelExactly) {
+  Table p = pivot_periods(rows({"a", "a", "a"}, {"Period01", "Period01", "Period01"}, {0.1, 0.2, -0.3}),
+                          "Konto_Nr_SKR51");
+  EXPECT_EQ(cell(p, "Period01", 0), 0.0);
+  EXPECT_EQ(cell(p, "CumulatedYear", 0), 0.0);
+  EXPECT_EQ(cell(p, "Period01", 1), 0.0);
+  EXPECT_EQ(cell(p, "CumulatedYear", 1), (0.1 + 0.2) + -0.3);  // the meeting cell is a plain sum
+}
+
+TEST(Pivot, Errors) {
+  EXPECT_THROW(pivot_periods(rows({}, {}, {}), "Konto_Nr_SKR51"), Error);
+  EXPECT_THROW(pivot_periods(rows({"CumulatedYear"}, {"Period01"}, {1.0}), "Konto_Nr_SKR51"), Error);
+}
+
+TEST(Segments, SplitAtMostSixTimes) {
+  Table p = pivot_periods(rows({"01-01-4712-11-01", "01-01-4713--01-00", "01-01-4711-11-01-", "ABC", "",
+                                "01-01-4000-10-00-01"},
+                               {"Period01", "Period01", "Period01", "Period01", "Period01", "Period01"},
+                               {1.0, 1.0, 1.0, 1.0, 1.0, 1.0}),
+                          "Konto_Nr_SKR51");
+  split_account_segments(p);
+  // Rows in text order: "", 01-01-4000..., 4711, 4712, 4713, ABC, CumulatedYear.
+  EXPECT_EQ(column_texts(p, "Konto_Nr_SKR51"),
+            (std::vector<std::string>{"", "01-01-4000-10-00-01", "01-01-4711-11-01-", "01-01-4712-11-01",
+                                      "01-01-4713--01-00", "ABC", "CumulatedYear"}));
+  EXPECT_EQ(column_texts(p, "Marke"), (std::vector<std::string>{"", "01", "01", "01", "01", "ABC", "CumulatedYear"}));
+  EXPECT_EQ(column_texts(p, "Standort"),
+            (std::vector<std::string>{"<missing>", "01", "01", "01", "01", "<missing>", "<missing>"}));
+  EXPECT_EQ(column_texts(p, "Kostenstelle"),
+            (std::vector<std::string>{"<missing>", "10", "11", "11", "", "<missing>", "<missing>"}));
+  EXPECT_EQ(column_texts(p, "Kostentr\xE4ger"),
+            (std::vector<std::string>{"<missing>", "01", "", "<missing>", "00", "<missing>", "<missing>"}));
+  EXPECT_EQ(p.cols(), 2u + 7u);
+}
+
+TEST(Segments, LargestPartCountMustBeSix) {
+  Table seven = pivot_periods(rows({"01-01-4000-10-00-01-99", "01-01-4000-10-00-01"}, {"Period01", "Period01"},
+                                   {1.0, 1.0}),
+                              "Konto_Nr_SKR51");
+  EXPECT_THROW(split_account_segments(seven), Error);
+  Table five = pivot_periods(rows({"01-01-4000-10-00"}, {"Period01"}, {1.0}), "Konto_Nr_SKR51");
+  EXPECT_THROW(split_account_segments(five), Error);
+}
+
+}  // namespace
+}  // namespace tarvek
