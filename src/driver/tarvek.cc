@@ -13,6 +13,7 @@
 #include "mapping/records.h"
 #include "mapping/rules.h"
 #include "output/atomic_file.h"
+#include "output/converters.h"
 #include "output/hbv_xml.h"
 #include "output/report_csv.h"
 #include "table/log_render.h"
@@ -90,6 +91,19 @@ void TARVEK::export_xml(const Table& records, const PeriodMap& bk_filter, int pe
   for (const PeriodEntry& e : bk_filter) columns.push_back(e.column);
   std::string text = hbv_document(header(makes, sites), makes, sites, record_elements(columns, period_no), records);
   write_file_atomically(target.empty() ? export_filename() : target, text);
+}
+
+std::vector<std::string> TARVEK::convert_to_row(const pugi::xml_node& node) const {
+  return tarvek::convert_to_row(node);
+}
+
+bool TARVEK::convert_xml_to_csv(const std::string& xmlfile, const std::string& csvfile) const {
+  return tarvek::convert_xml_to_csv(xmlfile, csvfile);
+}
+
+void TARVEK::convert_csv_to_xml(const std::string& csvfile, const std::string& xmlfile) const {
+  require_period();
+  tarvek::convert_csv_to_xml(csvfile, xmlfile, current_year, current_month, clock_());
 }
 
 std::vector<std::pair<std::string, std::string>> TARVEK::trailing_periods() const {

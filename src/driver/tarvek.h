@@ -3,6 +3,8 @@
 // months, and the period export itself.
 #pragma once
 
+#include <pugixml.hpp>
+
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -43,6 +45,12 @@ class TARVEK {
   void export_xml(const Table& records, const PeriodMap& bk_filter, int period_no,
                   const std::vector<MakeEntry>& makes, const std::vector<SiteEntry>& sites,
                   const std::string& target = "") const;
+
+  // Converters between the records of an XML document and a CSV file; the
+  // CSV-to-XML direction writes a document for the current period.
+  std::vector<std::string> convert_to_row(const pugi::xml_node& node) const;
+  bool convert_xml_to_csv(const std::string& xmlfile, const std::string& csvfile) const;
+  void convert_csv_to_xml(const std::string& csvfile, const std::string& xmlfile) const;
 
   // The twelve months before the current one, oldest first.
   std::vector<std::pair<std::string, std::string>> trailing_periods() const;

@@ -22,10 +22,6 @@
 
 namespace tarvek {
 
-namespace {
-
-// ---- Reading and splitting ------------------------------------------------
-
 std::string read_whole_file(const std::string& path) {
   auto fail = [&](int err) { return Error(path + ": cannot read: " + std::strerror(err)); };
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -56,6 +52,11 @@ std::string read_whole_file(const std::string& path) {
   buf.resize(used);
   return buf;
 }
+
+namespace {
+
+// ---- Reading and splitting ------------------------------------------------
+
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 

@@ -25,6 +25,9 @@ namespace tarvek {
 void split_csv_records(std::string_view bytes, const std::string& path_for_errors,
                        const std::function<void(std::vector<std::string>& fields, std::size_t line_no)>& on_record);
 
+// The whole file as bytes; errors name the file and the system reason.
+std::string read_whole_file(const std::string& path);
+
 struct InputOptions {
   std::size_t text_columns = 0;            // leading columns read as text, by position
   std::vector<std::string> always_double;  // inferred columns never read as whole numbers

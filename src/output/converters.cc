@@ -21,39 +21,6 @@ namespace tarvek {
 
 namespace {
 
-std::string read_file(const std::string& path) {
-  auto fail = [&](int err) { return Error(path + ": cannot read: " + std::strerror(err)); };
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw fail(errno);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    int err = errno;
-    ::close(fd);
-    throw fail(err);
-  }
-  if (S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    throw fail(EISDIR);
-  }
-  std::string buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1, '\0');
-  std::size_t used = 0;
-  for (;;) {
-    if (used == buf.size()) buf.resize(buf.size() * 2);
-    ssize_t n = ::read(fd, buf.data() + used, buf.size() - used);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      throw fail(err);
-    }
-    if (n == 0) break;
-    used += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  buf.resize(used);
-  return buf;
-}
-
 std::string code_point_text(char32_t cp) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
@@ -141,7 +108,7 @@ std::vector<std::string> convert_to_row(const pugi::xml_node& node) {
 }
 
 bool convert_xml_to_csv(const std::string& xmlfile, const std::string& csvfile) {
-  const std::string bytes = read_file(xmlfile);
+  const std::string bytes = read_whole_file(xmlfile);
   pugi::xml_document doc;
   // DOCTYPE sections are skipped unparsed, so no entity beyond the five of XML
   // is expanded and nothing outside the file is ever loaded. Whitespace-only
@@ -206,7 +173,7 @@ bool convert_xml_to_csv(const std::string& xmlfile, const std::string& csvfile) 
 }
 
 Table read_records_csv(const std::string& csvfile) {
-  const std::string bytes = read_file(csvfile);
+  const std::string bytes = read_whole_file(csvfile);
   Table table;
   // For each column, the position of the field it takes: a name given twice
   // takes the later field, as a mapping from name to value would.
