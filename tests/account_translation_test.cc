@@ -53,9 +53,9 @@ TEST(AccountTranslation, ForeignMakesAndSitesOfNoInterest) {
     normalise_codes(joined);
     EXPECT_EQ(joined.at("Fremdmarke").flags[0], c.foreign);
     EXPECT_EQ(joined.at("Standort_egal").flags[0], c.no_interest);
-    EXPECT_EQ(joined.at("Marke").texts[0], c.make_after);
-    EXPECT_EQ(joined.at("Standort_HBV").texts[0], c.site_code_after);
-    EXPECT_EQ(joined.at("Marke_HBV").texts[0], c.make_code);
+    EXPECT_EQ(joined.at("Marke").text(0), c.make_after);
+    EXPECT_EQ(joined.at("Standort_HBV").text(0), c.site_code_after);
+    EXPECT_EQ(joined.at("Marke_HBV").text(0), c.make_code);
   }
 }
 

@@ -247,7 +247,7 @@ std::string error_of(const std::function<void()>& f) {
 
 TEST(HbvDocument, ControlCharacterIsAnErrorNamingElementAndRecord) {
   Table rec = one_record("0\x01");
-  rec.columns[0].texts[0] = "8000";
+  rec.columns[0].text(0) = "8000";
   const std::string msg = error_of([&] { hbv_document(march_header(), {}, {}, march_elements(), rec); });
   EXPECT_NE(msg.find("control character"), std::string::npos) << msg;
   EXPECT_NE(msg.find("<Site>"), std::string::npos) << msg;

@@ -83,17 +83,17 @@ TEST(Rules, ResultsForSingleAccounts) {
     std::size_t r = std::find(skr.begin(), skr.end(), c.account) - skr.begin();
     ASSERT_LT(r, skr.size());
     EXPECT_EQ(joined_segments(t, r), c.after);
-    EXPECT_EQ(t.at("Kontoart").texts[r], c.kind);
+    EXPECT_EQ(t.at("Kontoart").text(r), c.kind);
   }
 }
 
 TEST(Rules, TotalRowAndFlagKinds) {
   Table t = run_rules({"01-01-8000-05-01-01", "01-01-1200-10-00-07"}, {{"01", "1844"}});
   std::size_t total = t.rows() - 1;
-  EXPECT_EQ(t.at("Konto_Nr_SKR51").texts[total], "CumulatedYear");
-  EXPECT_EQ(t.at("Marke").texts[total], "99");
+  EXPECT_EQ(t.at("Konto_Nr_SKR51").text(total), "CumulatedYear");
+  EXPECT_EQ(t.at("Marke").text(total), "99");
   EXPECT_TRUE(t.at("Bilanz").is_missing(total));
-  EXPECT_EQ(t.at("Kontoart").texts[total], "2");
+  EXPECT_EQ(t.at("Kontoart").text(total), "2");
   EXPECT_TRUE(t.at("Konto_1").is_missing(total));
   EXPECT_TRUE(t.at("Marke_HBV").is_missing(total));
   EXPECT_TRUE(t.at("Konto_7010").is_missing(total));
@@ -125,8 +125,8 @@ TEST(Rules, MakeWithTwoCodesKeepsEachRowOnce) {
 
 TEST(Rules, EmptyMakeCodeCountsAsAMatch) {
   Table t = run_rules({"05-01-8000-11-01-00"}, {{"05", ""}});
-  EXPECT_EQ(t.at("Marke").texts[0], "05");
-  EXPECT_EQ(t.at("Marke_HBV").texts[0], "");
+  EXPECT_EQ(t.at("Marke").text(0), "05");
+  EXPECT_EQ(t.at("Marke_HBV").text(0), "");
 }
 
 TEST(Rules, DebugSumsLeaveOutMissingKeys) {

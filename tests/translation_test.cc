@@ -63,11 +63,11 @@ TEST(Translation, CarryForwardRowTakesTheFirstMakeAndSiteInTextOrder) {
     Table f = file({"k1", "k2", "k3"}, {"x", "y", "z"}, c.make, c.make_code, c.site, c.site_code, {"", "", ""});
     Table t = translation_table(f, "t.csv");
     std::size_t last = t.rows() - 1;
-    EXPECT_EQ(t.at(kDealer).texts[last], "01-01-0861-00-00-00");
-    EXPECT_EQ(t.at("Konto_Nr_SKR51").texts[last], "01-01-0861-00-00-00");
-    EXPECT_EQ((std::vector<std::string>{t.at("Marke").texts[last], t.at("Marke_HBV").texts[last],
-                                        t.at("Standort").texts[last], t.at("Standort_HBV").texts[last]}),
-              c.expected);
+    EXPECT_EQ(t.at(kDealer).text(last), "01-01-0861-00-00-00");
+    EXPECT_EQ(t.at("Konto_Nr_SKR51").text(last), "01-01-0861-00-00-00");
+    EXPECT_EQ((std::vector<std::string_view>{t.at("Marke").text(last), t.at("Marke_HBV").text(last),
+                                        t.at("Standort").text(last), t.at("Standort_HBV").text(last)}),
+              std::vector<std::string_view>(c.expected.begin(), c.expected.end()));
   }
 }
 

@@ -32,11 +32,23 @@ std::string two_digits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); 
 
 }  // namespace
 
+struct TARVEK::Inputs {
+  std::optional<Table> translation_file;
+  std::optional<Table> balance_rows;
+  RowOrigin origin;
+};
+
 TARVEK::TARVEK(std::string base, Clock clock)
     : base_dir(std::move(base)),
       account_translation(base_dir + "/data/Kontenrahmen_uebersetzt.csv"),
       account_bookings(list_balance_files(base_dir + "/data")),
+      inputs_(std::make_shared<Inputs>()),
       clock_(std::move(clock)) {}
+
+const Table& TARVEK::translation_file() {
+  if (!inputs_->translation_file) inputs_->translation_file = read_translation_file(account_translation);
+  return *inputs_->translation_file;
+}
 
 void TARVEK::set_bookkeep_period(const std::string& year, const std::string& month) {
   current_year = year;
@@ -130,23 +142,28 @@ std::optional<std::string> TARVEK::export_period(const std::string& year, const 
   set_bookkeep_period(year, month);
   ProtocolLog& log = ProtocolLog::instance();
 
-  Table file = read_translation_file(account_translation);
+  const Table& file = translation_file();
   log.info(size_text(file));
   log.info(render_table(duplicate_report(file), kLogRendering));
   Table translation = translation_table(file, account_translation);
 
   if (account_bookings.empty())
     throw Error(base_dir + "/data: no balance file GuV_Bilanz_Salden*.csv: nothing to join");
-  RowOrigin origin;
-  std::vector<Table> files;
-  std::size_t rows = 0;
-  for (const std::string& path : account_bookings) {
-    files.push_back(read_balance_file(path));
-    origin.paths.push_back(path);
-    origin.first_rows.push_back(rows);
-    rows += files.back().rows();
+  if (!inputs_->balance_rows) {
+    RowOrigin origin;
+    std::vector<Table> files;
+    std::size_t rows = 0;
+    for (const std::string& path : account_bookings) {
+      files.push_back(read_balance_file(path));
+      origin.paths.push_back(path);
+      origin.first_rows.push_back(rows);
+      rows += files.back().rows();
+    }
+    inputs_->balance_rows = join_balance_tables(std::move(files));
+    inputs_->origin = std::move(origin);
   }
-  Table balance_rows = join_balance_tables(std::move(files));
+  const Table& balance_rows = *inputs_->balance_rows;
+  const RowOrigin& origin = inputs_->origin;
   FilterKeys keys = filter_keys(current_year, current_month, first_month_of_financial_year);
 
   BookingSet set = assemble_bookings(balance_rows, keys, origin, [&](double opening_balance) {

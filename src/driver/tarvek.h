@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -59,6 +60,11 @@ class TARVEK {
   std::optional<std::string> export_period(const std::string& year, const std::string& month);
 
  private:
+  // The inputs are read once per run object and reused for every month; what
+  // each month logs and computes from them is the same as from a fresh read.
+  struct Inputs;
+  std::shared_ptr<Inputs> inputs_;
+  const Table& translation_file();
   Clock clock_;
   bool period_set_ = false;
   void require_period() const;

@@ -27,11 +27,11 @@ std::size_t digit_run(std::string_view s, std::size_t i) {
   return j - i;
 }
 
-// The period key of a row, or nullptr when missing; a number there is an error.
-const std::string* period_key(const Column& period, std::size_t row, const RowOrigin& origin) {
-  if (period.is_missing(row)) return nullptr;
-  if (period.kind == ColumnKind::Text) return &period.texts[row];
-  if (period.cells[row].kind == CellKind::Text) return &period.cells[row].text;
+// The period key of a row, or nullopt when missing; a number there is an error.
+std::optional<std::string_view> period_key(const Column& period, std::size_t row, const RowOrigin& origin) {
+  if (period.is_missing(row)) return std::nullopt;
+  if (period.kind == ColumnKind::Text) return period.text(row);
+  if (period.cells[row].kind == CellKind::Text) return std::string_view(period.cells[row].text);
   throw Error(origin.describe(row) + ": column '" + std::string(names::kBookkeepPeriod) +
               "' holds a number, not a period key text");
 }
@@ -101,14 +101,14 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
   // previous fiscal year's rows moved onto the opening key.
   std::vector<std::size_t> opening;
   for (std::size_t r = 0; r < n; ++r) {
-    const std::string* key = period_key(period, r, origin);
+    std::optional<std::string_view> key = period_key(period, r, origin);
     if (key && *key == keys.opening) opening.push_back(r);
   }
   BookingSet set;
   set.prev_year_closed = !opening.empty();
   if (!set.prev_year_closed) {
     for (std::size_t r = 0; r < n; ++r) {
-      const std::string* key = period_key(period, r, origin);
+      std::optional<std::string_view> key = period_key(period, r, origin);
       if (key && (*key == keys.prev_opening || (*key >= keys.prev && *key < keys.from))) opening.push_back(r);
     }
   }
@@ -136,7 +136,7 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
   // Window rows and their statistics twins.
   std::vector<std::size_t> window;
   for (std::size_t r = 0; r < n; ++r) {
-    const std::string* key = period_key(period, r, origin);
+    std::optional<std::string_view> key = period_key(period, r, origin);
     if (key && *key >= keys.from && *key <= keys.to) window.push_back(r);
   }
   const Column& debit_qty = balance_rows.at(names::kDebitQuantity, what);
@@ -162,9 +162,8 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
   if (!set.prev_year_closed) {
     Column& out_period = out.at(names::kBookkeepPeriod);
     for (std::size_t i = 0; i < out.rows(); ++i) {
-      if (out_period.kind == ColumnKind::Text) out_period.texts[i] = keys.opening;
+      if (out_period.kind == ColumnKind::Text) out_period.set_text(i, keys.opening);
       else out_period.cells[i] = Cell::of_text(keys.opening);
-      if (!out_period.missing.empty()) out_period.missing[i] = 0;
     }
     double carry = -set.opening_balance;
     if (carry != 0.0) {
@@ -186,7 +185,7 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
   for (std::size_t i = 0; i < stats.rows(); ++i) {
     if (std::optional<std::string_view> a = stat_dealer.text_or_missing(i)) {
       std::string rewritten = statistics_account(*a);
-      if (stat_dealer.kind == ColumnKind::Text) stat_dealer.texts[i] = std::move(rewritten);
+      if (stat_dealer.kind == ColumnKind::Text) stat_dealer.set_text(i, rewritten);
       else stat_dealer.cells[i] = Cell::of_text(std::move(rewritten));
     }
   }
@@ -206,10 +205,10 @@ void add_period_column(Table& bookings, const PeriodMap& map) {
   out.reserve(bookings.rows());
   RowOrigin none;
   for (std::size_t r = 0; r < bookings.rows(); ++r) {
-    const std::string* key = period_key(period, r, none);
+    std::optional<std::string_view> key = period_key(period, r, none);
     const std::string* column = key ? period_column(map, *key) : nullptr;
     if (!column)
-      throw Error("balance files: period key '" + (key ? *key : std::string("(missing)")) +
+      throw Error("balance files: period key '" + std::string(key.value_or("(missing)")) +
                   "' of dealer account '" +
                   std::string(bookings.at(names::kDealerAccount).text_or_missing(r).value_or("(missing)")) +
                   "' is not in the period map");

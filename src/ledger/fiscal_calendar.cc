@@ -65,7 +65,7 @@ int period_no(const PeriodMap& map, const std::string& filter_to) {
   throw Error("period key " + filter_to + " of the exported month is not in the period map");
 }
 
-const std::string* period_column(const PeriodMap& map, const std::string& key) {
+const std::string* period_column(const PeriodMap& map, std::string_view key) {
   for (const PeriodEntry& e : map)
     if (e.key == key) return &e.column;
   return nullptr;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvek {
@@ -31,6 +32,6 @@ FilterKeys filter_keys(const std::string& year, const std::string& month,
 // Position (from 1) of filter_to in the map; throws naming the key when absent.
 int period_no(const PeriodMap& map, const std::string& filter_to);
 // The period column of a key, or nullptr.
-const std::string* period_column(const PeriodMap& map, const std::string& key);
+const std::string* period_column(const PeriodMap& map, std::string_view key);
 
 }  // namespace tarvek

@@ -190,16 +190,15 @@ struct RawCells {
 
 Column text_column(std::string name, const RawCells& raw) {
   Column c(std::move(name), ColumnKind::Text);
-  c.texts.reserve(raw.size());
+  c.reserve(raw.size());
   for (std::size_t r = 0; r < raw.size(); ++r) {
     std::string_view s = raw[r];
     if (!is_missing_field(s)) {
-      c.texts.emplace_back(s);
+      c.push_text(s);
       continue;
     }
-    if (c.missing.empty()) c.missing.assign(raw.size(), 0);
-    c.missing[r] = 1;
-    c.texts.emplace_back();
+    if (c.missing.empty()) c.missing.assign(r, 0);
+    c.push_missing();
   }
   return c;
 }
@@ -328,7 +327,10 @@ void append_missing(Column& dst, std::size_t n) {
   std::size_t before = dst.size();
   switch (dst.kind) {
     case ColumnKind::Mixed: dst.cells.resize(before + n); return;
-    case ColumnKind::Text: dst.texts.resize(before + n); break;
+    case ColumnKind::Text:
+      if (!dst.pool) dst.pool = std::make_shared<TextPool>();
+      dst.codes.resize(before + n, dst.pool->intern({}));
+      break;
     case ColumnKind::Int: dst.ints.resize(before + n); break;
     case ColumnKind::Double: dst.doubles.resize(before + n); break;
     case ColumnKind::Flag: dst.flags.resize(before + n); break;
@@ -343,8 +345,6 @@ void append_part(Column& dst, Column& src) {
   if (dst.kind == ColumnKind::Mixed) {
     for (std::size_t r = 0; r < n; ++r) {
       if (src.kind == ColumnKind::Mixed) dst.cells.push_back(std::move(src.cells[r]));
-      else if (src.kind == ColumnKind::Text && !src.is_missing(r))
-        dst.cells.push_back(Cell::of_text(std::move(src.texts[r])));
       else
         dst.cells.push_back(src.cell(r));
     }
@@ -354,7 +354,11 @@ void append_part(Column& dst, Column& src) {
     for (std::int64_t v : src.ints) dst.doubles.push_back(static_cast<double>(v));
   } else {
     switch (dst.kind) {
-      case ColumnKind::Text: move_append(dst.texts, src.texts); break;
+      case ColumnKind::Text:
+        // Column::append re-codes the texts into dst's pool and appends the
+        // missing marks itself.
+        dst.append(src);
+        return;
       case ColumnKind::Int: move_append(dst.ints, src.ints); break;
       case ColumnKind::Double: move_append(dst.doubles, src.doubles); break;
       case ColumnKind::Flag: move_append(dst.flags, src.flags); break;
@@ -437,7 +441,7 @@ Table read_input_csv(const std::string& path, const InputOptions& options) {
   std::vector<std::string> names;
   bool have_header = false;
   std::size_t ncols = 0, ntext = 0;
-  std::vector<std::vector<std::string>> text_cells;
+  std::vector<Column> text_cells;
   std::vector<RawCells> raw_cells;  // the inferred columns
 
   split_csv_records(bytes, path, [&](std::vector<std::string>& fields, std::size_t line_no) {
@@ -446,7 +450,7 @@ Table read_input_csv(const std::string& path, const InputOptions& options) {
       names = column_names(fields);
       ncols = names.size();
       ntext = std::min(options.text_columns, ncols);
-      text_cells.resize(ntext);
+      for (std::size_t c = 0; c < ntext; ++c) text_cells.emplace_back(std::move(names[c]), ColumnKind::Text);
       raw_cells.resize(ncols - ntext);
       for (auto& v : text_cells) v.reserve(expected_rows);
       for (auto& v : raw_cells) v.ends.reserve(expected_rows);
@@ -457,8 +461,7 @@ Table read_input_csv(const std::string& path, const InputOptions& options) {
       throw Error(path + ": line " + std::to_string(line_no) + ": expected " + std::to_string(ncols) +
                   " fields, found " + std::to_string(found));
     for (std::size_t c = 0; c < ntext; ++c) {
-      if (c < found) text_cells[c].push_back(std::move(fields[c]));
-      else text_cells[c].emplace_back();
+      text_cells[c].push_text(c < found ? std::string_view(fields[c]) : std::string_view());
     }
     for (std::size_t c = ntext; c < ncols; ++c) raw_cells[c - ntext].push(c < found ? fields[c] : std::string_view());
   });
@@ -467,7 +470,7 @@ Table read_input_csv(const std::string& path, const InputOptions& options) {
   Table table;
   table.columns.reserve(ncols);
   for (std::size_t c = 0; c < ntext; ++c)
-    table.columns.push_back(Column::of_texts(std::move(names[c]), std::move(text_cells[c])));
+    table.columns.push_back(std::move(text_cells[c]));
   for (std::size_t c = ntext; c < ncols; ++c) {
     const auto& forced = options.always_double;
     bool never_int = std::find(forced.begin(), forced.end(), names[c]) != forced.end();

@@ -71,16 +71,20 @@ Table translation_table(const Table& file_table, const std::string& path) {
   if (firsts.empty())
     throw Error(path + ": no data rows, so there is no make and site for the carry-forward account " +
                 std::string(names::kCarryForwardAccount));
-  const auto& make = combo[0]->texts;
-  const auto& site = combo[2]->texts;
+  const Column& make = *combo[0];
+  const Column& site = *combo[2];
   std::stable_sort(firsts.begin(), firsts.end(), [&](std::size_t a, std::size_t b) {
-    if (make[a] != make[b]) return make[a] < make[b];
-    return site[a] < site[b];
+    if (make.text(a) != make.text(b)) return make.text(a) < make.text(b);
+    return site.text(a) < site.text(b);
   });
   std::size_t pick = firsts.front();
   std::string account(names::kCarryForwardAccount);
-  std::array<std::string, 6> carry = {account, account, make[pick], combo[1]->texts[pick], site[pick],
-                                      combo[3]->texts[pick]};
+  std::array<std::string, 6> carry = {account,
+                                      account,
+                                      std::string(make.text(pick)),
+                                      std::string(combo[1]->text(pick)),
+                                      std::string(site.text(pick)),
+                                      std::string(combo[3]->text(pick))};
   for (std::size_t i = 0; i < carry.size(); ++i) t.columns[i].push_text(carry[i]);
 
   std::vector<const Column*> six;

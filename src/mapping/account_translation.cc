@@ -35,7 +35,7 @@ Table join_translation(const Table& bookings, const Table& translation) {
   const Column& tdealer = translation.at(names::kDealerAccount, "translation table");
 
   std::unordered_map<std::string_view, std::vector<std::size_t>> translations;
-  for (std::size_t r = 0; r < translation.rows(); ++r) translations[tdealer.texts[r]].push_back(r);
+  for (std::size_t r = 0; r < translation.rows(); ++r) translations[tdealer.text(r)].push_back(r);
 
   // Booking rows grouped by dealer account, in order of first appearance.
   std::unordered_map<std::string_view, std::size_t> group_of;
@@ -82,10 +82,10 @@ void normalise_codes(Table& t) {
   Column& site_code = t.at(names::kSiteCode, "translated bookings");
   std::vector<std::uint8_t> foreign(t.rows()), no_interest(t.rows());
   for (std::size_t r = 0; r < t.rows(); ++r) {
-    foreign[r] = make_code.texts[r].rfind("0000", 0) == 0;
-    no_interest[r] = starts_with_two_digits_underscore(site_code.texts[r]);
-    if (foreign[r]) make.texts[r] = "99";
-    if (foreign[r] || no_interest[r]) site_code.texts[r] = "0000";
+    foreign[r] = make_code.text(r).substr(0, 4) == "0000";
+    no_interest[r] = starts_with_two_digits_underscore(site_code.text(r));
+    if (foreign[r]) make.set_text(r, "99");
+    if (foreign[r] || no_interest[r]) site_code.set_text(r, "0000");
   }
   t.add(Column::of_flags("Fremdmarke", std::move(foreign)));
   t.add(Column::of_flags("Standort_egal", std::move(no_interest)));
@@ -97,8 +97,8 @@ std::vector<MakeEntry> make_list(const Table& t) {
   std::vector<MakeEntry> out;
   std::unordered_set<std::string> seen;
   for (std::size_t r = 0; r < t.rows(); ++r) {
-    std::string key = tuple_key({make.texts[r], code.texts[r]});
-    if (seen.insert(std::move(key)).second) out.push_back({make.texts[r], code.texts[r]});
+    std::string key = tuple_key({make.text(r), code.text(r)});
+    if (seen.insert(std::move(key)).second) out.push_back({std::string(make.text(r)), std::string(code.text(r))});
   }
   std::stable_sort(out.begin(), out.end(), [](const MakeEntry& a, const MakeEntry& b) { return a.make < b.make; });
   return out;
@@ -111,8 +111,9 @@ std::vector<SiteEntry> site_list(const Table& t) {
   std::vector<SiteEntry> out;
   std::unordered_set<std::string> seen;
   for (std::size_t r = 0; r < t.rows(); ++r) {
-    std::string key = tuple_key({make.texts[r], site.texts[r], code.texts[r]});
-    if (seen.insert(std::move(key)).second) out.push_back({make.texts[r], site.texts[r], code.texts[r]});
+    std::string key = tuple_key({make.text(r), site.text(r), code.text(r)});
+    if (seen.insert(std::move(key)).second)
+      out.push_back({std::string(make.text(r)), std::string(site.text(r)), std::string(code.text(r))});
   }
   std::stable_sort(out.begin(), out.end(), [](const SiteEntry& a, const SiteEntry& b) {
     if (a.make != b.make) return a.make < b.make;

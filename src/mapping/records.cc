@@ -122,7 +122,8 @@ Table records_table(const Table& t) {
 
 std::optional<Table> unmapped_report(const Table& bookings, const Table& translation) {
   std::unordered_set<std::string_view> translated;
-  for (const std::string& a : translation.at(names::kDealerAccount).texts) translated.insert(a);
+  const Column& translated_dealer = translation.at(names::kDealerAccount);
+  for (std::size_t r = 0; r < translation.rows(); ++r) translated.insert(translated_dealer.text(r));
   const Column& dealer = bookings.at(names::kDealerAccount);
   std::vector<std::uint8_t> keep(bookings.rows());
   bool any = false;

@@ -84,10 +84,6 @@ const std::vector<Rule>& rule_table() {
   return rules;
 }
 
-void set_text(Column& c, std::size_t row, std::string_view value) {
-  c.texts[row] = std::string(value);
-  if (!c.missing.empty()) c.missing[row] = 0;
-}
 
 Column tri_flag_column(std::string name, const std::vector<Tri>& values) {
   Column c(std::move(name), ColumnKind::Flag);
@@ -125,10 +121,10 @@ void join_make_codes(Table& t, const std::vector<MakeEntry>& makes) {
   Column& make = t.at(names::kMake);
   Column code(std::string(names::kMakeCode), ColumnKind::Text);
   for (std::size_t r = 0; r < t.rows(); ++r) {
-    auto it = code_of.find(make.texts[r]);
+    auto it = code_of.find(make.text(r));
     if (it == code_of.end()) {
       code.push_missing();
-      set_text(make, r, "99");
+      make.set_text(r, "99");
     } else {
       code.push_text(std::string(it->second));
     }
@@ -223,7 +219,7 @@ void apply_rules(Table& t) {
     for (const Write& w : rule.writes) {
       Column& target = t.at(w.column);
       for (std::size_t r = 0; r < n; ++r)
-        if (flag[r] == Tri::True && (!w.only_make_01 || make.texts[r] == "01")) set_text(target, r, w.value);
+        if (flag[r] == Tri::True && (!w.only_make_01 || make.text(r) == "01")) target.set_text(r, w.value);
     }
     if (!rule.flag.empty()) t.add(tri_flag_column(std::string(rule.flag), flag));
   }

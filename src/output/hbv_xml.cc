@@ -191,8 +191,8 @@ std::string_view record_value(const Column* col, std::size_t row, std::string& s
   if (missing_at(*col, row)) return "0";
   switch (col->kind) {
     case ColumnKind::Text: {
-      const std::string& t = col->texts[row];
-      return t == "nan" ? std::string_view("0") : std::string_view(t);
+      std::string_view t = col->text(row);
+      return t == "nan" ? std::string_view("0") : t;
     }
     case ColumnKind::Double:
       if (std::isinf(col->doubles[row])) {

@@ -50,7 +50,7 @@ void append_column_cell(std::string& out, const Column& col, bool ints_as_double
   if (col.kind == ColumnKind::Mixed) return append_cell(out, col.cells[row]);
   if (missing_at(col, row)) return;
   switch (col.kind) {
-    case ColumnKind::Text: append_field(out, col.texts[row]); break;
+    case ColumnKind::Text: append_field(out, col.text(row)); break;
     case ColumnKind::Int:
       if (ints_as_doubles) append_double(out, static_cast<double>(col.ints[row]));
       else append_int(out, col.ints[row]);

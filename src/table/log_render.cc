@@ -46,7 +46,7 @@ std::string cell_text(const Column& col, std::size_t row, int decimals) {
   if (col.kind == ColumnKind::Mixed) return cell_text(col.cells[row], decimals);
   if (col.is_missing(row)) return "NA";
   switch (col.kind) {
-    case ColumnKind::Text: return one_line(col.texts[row]);
+    case ColumnKind::Text: return one_line(col.text(row));
     case ColumnKind::Int: return std::to_string(col.ints[row]);
     case ColumnKind::Double: return fixed_text(col.doubles[row], decimals);
     case ColumnKind::Flag: return col.flags[row] ? "True" : "False";

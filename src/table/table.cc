@@ -4,6 +4,21 @@
 
 namespace tarvek {
 
+std::uint32_t TextPool::intern(std::string_view text) {
+  auto it = index_.find(text);
+  if (it != index_.end()) return it->second;
+  std::uint32_t code = static_cast<std::uint32_t>(texts_.size());
+  const std::string& stored = texts_.emplace_back(text);
+  index_.emplace(std::string_view(stored), code);
+  return code;
+}
+
+namespace {
+void ensure_pool(Column& c) {
+  if (!c.pool) c.pool = std::make_shared<TextPool>();
+}
+}  // namespace
+
 bool Cell::operator==(const Cell& o) const {
   auto numeric = [](const Cell& c) { return c.kind == CellKind::Int || c.kind == CellKind::Double; };
   if (numeric(*this) && numeric(o)) {
@@ -23,7 +38,7 @@ bool Cell::operator==(const Cell& o) const {
 
 std::size_t Column::size() const {
   switch (kind) {
-    case ColumnKind::Text: return texts.size();
+    case ColumnKind::Text: return codes.size();
     case ColumnKind::Int: return ints.size();
     case ColumnKind::Double: return doubles.size();
     case ColumnKind::Flag: return flags.size();
@@ -52,7 +67,7 @@ Cell Column::cell(std::size_t row) const {
   if (kind == ColumnKind::Mixed) return cells[row];
   if (is_missing(row)) return Cell::missing();
   switch (kind) {
-    case ColumnKind::Text: return Cell::of_text(texts[row]);
+    case ColumnKind::Text: return Cell::of_text(std::string(text(row)));
     case ColumnKind::Int: return Cell::of_int(ints[row]);
     case ColumnKind::Double: return Cell::of_double(doubles[row]);
     case ColumnKind::Flag: return Cell::of_flag(flags[row] != 0);
@@ -82,7 +97,10 @@ void Column::push_missing() {
   }
   if (missing.size() < n) missing.resize(n, 0);
   switch (kind) {
-    case ColumnKind::Text: texts.emplace_back(); break;
+    case ColumnKind::Text:
+      ensure_pool(*this);
+      codes.push_back(pool->intern({}));
+      break;
     case ColumnKind::Int: ints.push_back(0); break;
     case ColumnKind::Double: doubles.push_back(0.0); break;
     case ColumnKind::Flag: flags.push_back(0); break;
@@ -98,7 +116,8 @@ void Column::push(const Cell& c) {
     std::vector<Cell> all;
     all.reserve(size() + 1);
     for (std::size_t r = 0; r < size(); ++r) all.push_back(cell(r));
-    texts.clear();
+    codes.clear();
+    pool.reset();
     ints.clear();
     doubles.clear();
     flags.clear();
@@ -107,7 +126,10 @@ void Column::push(const Cell& c) {
     kind = ColumnKind::Mixed;
   }
   switch (kind) {
-    case ColumnKind::Text: texts.push_back(c.text); break;
+    case ColumnKind::Text:
+      ensure_pool(*this);
+      codes.push_back(pool->intern(c.text));
+      break;
     case ColumnKind::Int: ints.push_back(c.i); break;
     case ColumnKind::Double: doubles.push_back(c.d); break;
     case ColumnKind::Flag: flags.push_back(c.b ? 1 : 0); break;
@@ -116,9 +138,10 @@ void Column::push(const Cell& c) {
   if (!missing.empty()) missing.push_back(0);
 }
 
-void Column::push_text(std::string t) {
-  if (kind != ColumnKind::Text) return push(Cell::of_text(std::move(t)));
-  texts.push_back(std::move(t));
+void Column::push_text(std::string_view t) {
+  if (kind != ColumnKind::Text) return push(Cell::of_text(std::string(t)));
+  ensure_pool(*this);
+  codes.push_back(pool->intern(t));
   if (!missing.empty()) missing.push_back(0);
 }
 
@@ -148,15 +171,21 @@ void Column::set_missing(std::size_t row) {
   missing[row] = 1;
 }
 
-const std::string& Column::text_at(std::size_t row) const {
-  if (kind == ColumnKind::Text && !is_missing(row)) return texts[row];
+void Column::set_text(std::size_t row, std::string_view t) {
+  ensure_pool(*this);
+  codes[row] = pool->intern(t);
+  if (!missing.empty()) missing[row] = 0;
+}
+
+std::string_view Column::text_at(std::size_t row) const {
+  if (kind == ColumnKind::Text && !is_missing(row)) return text(row);
   if (kind == ColumnKind::Mixed && cells[row].kind == CellKind::Text) return cells[row].text;
   throw Error("column '" + name + "': row " + std::to_string(row) + " holds no text");
 }
 
 std::optional<std::string_view> Column::text_or_missing(std::size_t row) const {
   if (is_missing(row)) return std::nullopt;
-  if (kind == ColumnKind::Text) return std::string_view(texts[row]);
+  if (kind == ColumnKind::Text) return text(row);
   if (kind == ColumnKind::Mixed && cells[row].kind == CellKind::Text) return std::string_view(cells[row].text);
   throw Error("column '" + name + "': row " + std::to_string(row) + " holds no text");
 }
@@ -168,7 +197,10 @@ Column Column::take(const std::vector<std::size_t>& rows) const {
     for (std::size_t r : rows) dst.push_back(src[r]);
   };
   switch (kind) {
-    case ColumnKind::Text: pick(texts, out.texts); break;
+    case ColumnKind::Text:
+      pick(codes, out.codes);
+      out.pool = pool;
+      break;
     case ColumnKind::Int: pick(ints, out.ints); break;
     case ColumnKind::Double: pick(doubles, out.doubles); break;
     case ColumnKind::Flag: pick(flags, out.flags); break;
@@ -179,10 +211,30 @@ Column Column::take(const std::vector<std::size_t>& rows) const {
 }
 
 void Column::append(const Column& other) {
+  if (other.kind == kind && kind == ColumnKind::Text && pool && pool != other.pool && other.size() > 0) {
+    // Different pools: re-code each distinct text of the other column once.
+    ensure_pool(*this);
+    std::vector<std::uint32_t> recode(other.pool->size(), UINT32_MAX);
+    std::size_t n = size();
+    codes.reserve(n + other.size());
+    for (std::uint32_t code : other.codes) {
+      if (recode[code] == UINT32_MAX) recode[code] = pool->intern(other.pool->at(code));
+      codes.push_back(recode[code]);
+    }
+    if (!missing.empty() || !other.missing.empty()) {
+      missing.resize(n, 0);
+      if (other.missing.empty()) missing.resize(n + other.size(), 0);
+      else missing.insert(missing.end(), other.missing.begin(), other.missing.end());
+    }
+    return;
+  }
   if (other.kind == kind && kind != ColumnKind::Mixed) {
     std::size_t n = size(), m = other.size();
     switch (kind) {
-      case ColumnKind::Text: texts.insert(texts.end(), other.texts.begin(), other.texts.end()); break;
+      case ColumnKind::Text:
+        if (!pool) pool = other.pool;
+        codes.insert(codes.end(), other.codes.begin(), other.codes.end());
+        break;
       case ColumnKind::Int: ints.insert(ints.end(), other.ints.begin(), other.ints.end()); break;
       case ColumnKind::Double: doubles.insert(doubles.end(), other.doubles.begin(), other.doubles.end()); break;
       case ColumnKind::Flag: flags.insert(flags.end(), other.flags.begin(), other.flags.end()); break;
@@ -200,7 +252,7 @@ void Column::append(const Column& other) {
 
 void Column::reserve(std::size_t n) {
   switch (kind) {
-    case ColumnKind::Text: texts.reserve(n); break;
+    case ColumnKind::Text: codes.reserve(n); break;
     case ColumnKind::Int: ints.reserve(n); break;
     case ColumnKind::Double: doubles.reserve(n); break;
     case ColumnKind::Flag: flags.reserve(n); break;
@@ -210,7 +262,9 @@ void Column::reserve(std::size_t n) {
 
 Column Column::of_texts(std::string name, std::vector<std::string> values) {
   Column c(std::move(name), ColumnKind::Text);
-  c.texts = std::move(values);
+  c.pool = std::make_shared<TextPool>();
+  c.codes.reserve(values.size());
+  for (const std::string& v : values) c.codes.push_back(c.pool->intern(v));
   return c;
 }
 Column Column::of_doubles(std::string name, std::vector<double> values) {

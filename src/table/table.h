@@ -6,10 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tarvek {
@@ -60,6 +63,21 @@ struct Cell {
   bool operator==(const Cell& o) const;  // numbers compare as numbers
 };
 
+// The distinct texts of a column, each kept once; a text cell is a code into
+// its column's pool. Columns taken from one another share the pool, so that
+// rows can be copied without copying texts (an account repeats thousands of
+// times in the balance files).
+class TextPool {
+ public:
+  std::uint32_t intern(std::string_view text);
+  std::string_view at(std::uint32_t code) const { return texts_[code]; }
+  std::size_t size() const { return texts_.size(); }
+
+ private:
+  std::deque<std::string> texts_;  // a deque keeps every text at its address
+  std::unordered_map<std::string_view, std::uint32_t> index_;
+};
+
 // A column has one kind. Mixed holds numbers and texts side by side (after
 // the join of balance files that disagree on a column's kind).
 enum class ColumnKind : std::uint8_t { Text, Int, Double, Flag, Mixed };
@@ -74,7 +92,8 @@ class Column {
 
   // Storage: exactly one of these is used, by kind. `missing` holds one mark
   // per row, or is empty when no cell of the column is missing.
-  std::vector<std::string> texts;      // Text
+  std::vector<std::uint32_t> codes;    // Text: codes into `pool`
+  std::shared_ptr<TextPool> pool;      // Text
   std::vector<std::int64_t> ints;      // Int
   std::vector<double> doubles;         // Double
   std::vector<std::uint8_t> flags;     // Flag (0 or 1)
@@ -90,14 +109,18 @@ class Column {
   // column Mixed (a missing cell never does).
   void push(const Cell& c);
   void push_missing();
-  void push_text(std::string t);
+  void push_text(std::string_view t);
   void push_double(double v);
   void push_flag(bool v);
   void push_double_or_missing(std::optional<double> v);
   void set_missing(std::size_t row);  // marks one cell missing
 
+  // The text of a cell of a Text column (a missing cell reads as empty).
+  std::string_view text(std::size_t row) const { return pool->at(codes[row]); }
+  // Overwrites one cell of a Text column with a text (no longer missing).
+  void set_text(std::size_t row, std::string_view t);
   // Reads a text cell; throws when the cell is not text.
-  const std::string& text_at(std::size_t row) const;
+  std::string_view text_at(std::size_t row) const;
   // The text of a cell or nullopt when missing; numbers are not converted.
   std::optional<std::string_view> text_or_missing(std::size_t row) const;
 
