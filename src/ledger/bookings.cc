@@ -97,21 +97,37 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
   const Column& period = balance_rows.at(names::kBookkeepPeriod, what);
   const std::size_t n = balance_rows.rows();
 
+  // Each distinct period key is classified once: the balance rows hold a
+  // few dozen keys over millions of rows.
+  enum : std::uint8_t { kOpening = 1, kPrevYear = 2, kWindow = 4 };
+  auto classify = [&](std::string_view key) -> std::uint8_t {
+    std::uint8_t c = 0;
+    if (key == keys.opening) c |= kOpening;
+    if (key == keys.prev_opening || (key >= keys.prev && key < keys.from)) c |= kPrevYear;
+    if (key >= keys.from && key <= keys.to) c |= kWindow;
+    return c;
+  };
+  std::vector<std::uint8_t> row_class(n, 0);
+  if (period.kind == ColumnKind::Text && period.pool) {
+    std::vector<std::uint8_t> by_code(period.pool->size());
+    for (std::uint32_t code = 0; code < by_code.size(); ++code) by_code[code] = classify(period.pool->at(code));
+    for (std::size_t r = 0; r < n; ++r)
+      if (!period.is_missing(r)) row_class[r] = by_code[period.codes[r]];
+  } else {
+    for (std::size_t r = 0; r < n; ++r)
+      if (std::optional<std::string_view> key = period_key(period, r, origin)) row_class[r] = classify(*key);
+  }
+
   // Opening rows: explicit ones when the previous year was closed, else the
   // previous fiscal year's rows moved onto the opening key.
   std::vector<std::size_t> opening;
-  for (std::size_t r = 0; r < n; ++r) {
-    std::optional<std::string_view> key = period_key(period, r, origin);
-    if (key && *key == keys.opening) opening.push_back(r);
-  }
+  for (std::size_t r = 0; r < n; ++r)
+    if (row_class[r] & kOpening) opening.push_back(r);
   BookingSet set;
   set.prev_year_closed = !opening.empty();
-  if (!set.prev_year_closed) {
-    for (std::size_t r = 0; r < n; ++r) {
-      std::optional<std::string_view> key = period_key(period, r, origin);
-      if (key && (*key == keys.prev_opening || (*key >= keys.prev && *key < keys.from))) opening.push_back(r);
-    }
-  }
+  if (!set.prev_year_closed)
+    for (std::size_t r = 0; r < n; ++r)
+      if (row_class[r] & kPrevYear) opening.push_back(r);
   const Column& dealer = balance_rows.at(names::kDealerAccount, what);
   std::vector<std::size_t> balance_opening;
   for (std::size_t r : opening) {
@@ -135,10 +151,8 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
 
   // Window rows and their statistics twins.
   std::vector<std::size_t> window;
-  for (std::size_t r = 0; r < n; ++r) {
-    std::optional<std::string_view> key = period_key(period, r, origin);
-    if (key && *key >= keys.from && *key <= keys.to) window.push_back(r);
-  }
+  for (std::size_t r = 0; r < n; ++r)
+    if (row_class[r] & kWindow) window.push_back(r);
   const Column& debit_qty = balance_rows.at(names::kDebitQuantity, what);
   const Column& credit_qty = balance_rows.at(names::kCreditQuantity, what);
   std::vector<std::optional<double>> window_amounts, stat_amounts;
@@ -162,7 +176,7 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
   if (!set.prev_year_closed) {
     Column& out_period = out.at(names::kBookkeepPeriod);
     for (std::size_t i = 0; i < out.rows(); ++i) {
-      if (out_period.kind == ColumnKind::Text) out_period.set_text(i, keys.opening);
+      if (out_period.kind == ColumnKind::Text) out_period.set_text(i, keys.opening);  // interned once: a hit
       else out_period.cells[i] = Cell::of_text(keys.opening);
     }
     double carry = -set.opening_balance;
@@ -182,7 +196,18 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
   append_rows(out, balance_rows.take(kept(window, window_amounts, all_amounts)));
   Table stats = balance_rows.take(kept(window, stat_amounts, all_amounts));
   Column& stat_dealer = stats.at(names::kDealerAccount);
-  for (std::size_t i = 0; i < stats.rows(); ++i) {
+  if (stat_dealer.kind == ColumnKind::Text && stat_dealer.pool) {
+    // Rewritten once per distinct dealer account.
+    std::vector<std::uint32_t> rewritten(stat_dealer.pool->size(), UINT32_MAX);
+    for (std::size_t i = 0; i < stats.rows(); ++i) {
+      if (stat_dealer.is_missing(i)) continue;
+      std::uint32_t& code = rewritten[stat_dealer.codes[i]];
+      if (code == UINT32_MAX)
+        code = stat_dealer.pool->intern(statistics_account(stat_dealer.pool->at(stat_dealer.codes[i])));
+      stat_dealer.codes[i] = code;
+    }
+  }
+  for (std::size_t i = 0; stat_dealer.kind != ColumnKind::Text && i < stats.rows(); ++i) {
     if (std::optional<std::string_view> a = stat_dealer.text_or_missing(i)) {
       std::string rewritten = statistics_account(*a);
       if (stat_dealer.kind == ColumnKind::Text) stat_dealer.set_text(i, rewritten);
@@ -204,7 +229,15 @@ void add_period_column(Table& bookings, const PeriodMap& map) {
   Column out(std::string(names::kPeriod), ColumnKind::Text);
   out.reserve(bookings.rows());
   RowOrigin none;
+  // Looked up once per distinct period key.
+  std::vector<std::uint32_t> column_of_code(period.kind == ColumnKind::Text && period.pool ? period.pool->size() : 0,
+                                            UINT32_MAX);
   for (std::size_t r = 0; r < bookings.rows(); ++r) {
+    bool coded = !column_of_code.empty() && !period.is_missing(r);
+    if (coded && column_of_code[period.codes[r]] != UINT32_MAX) {
+      out.codes.push_back(column_of_code[period.codes[r]]);
+      continue;
+    }
     std::optional<std::string_view> key = period_key(period, r, none);
     const std::string* column = key ? period_column(map, *key) : nullptr;
     if (!column)
@@ -213,6 +246,7 @@ void add_period_column(Table& bookings, const PeriodMap& map) {
                   std::string(bookings.at(names::kDealerAccount).text_or_missing(r).value_or("(missing)")) +
                   "' is not in the period map");
     out.push_text(*column);
+    if (coded) column_of_code[period.codes[r]] = out.codes.back();
   }
   bookings.add(std::move(out));
 }

@@ -13,17 +13,6 @@ namespace {
 const std::string_view kTranslated[] = {names::kSkrAccount, names::kMake, names::kMakeCode, names::kSite,
                                         names::kSiteCode};
 
-// A key for a tuple of texts that no two different tuples share.
-std::string tuple_key(std::initializer_list<std::string_view> parts) {
-  std::string key;
-  for (std::string_view p : parts) {
-    key += std::to_string(p.size());
-    key += ':';
-    key += p;
-  }
-  return key;
-}
-
 bool starts_with_two_digits_underscore(std::string_view s) {
   return s.size() >= 3 && s[0] >= '0' && s[0] <= '9' && s[1] >= '0' && s[1] <= '9' && s[2] == '_';
 }
@@ -37,21 +26,35 @@ Table join_translation(const Table& bookings, const Table& translation) {
   std::unordered_map<std::string_view, std::vector<std::size_t>> translations;
   for (std::size_t r = 0; r < translation.rows(); ++r) translations[tdealer.text(r)].push_back(r);
 
-  // Booking rows grouped by dealer account, in order of first appearance.
+  // Booking rows grouped by dealer account, in order of first appearance;
+  // the lookup is made once per distinct account.
+  constexpr std::size_t kNoGroup = SIZE_MAX, kUnknown = SIZE_MAX - 1;
+  std::vector<std::size_t> group_of_code(dealer.kind == ColumnKind::Text && dealer.pool ? dealer.pool->size() : 0,
+                                         kUnknown);
   std::unordered_map<std::string_view, std::size_t> group_of;
   std::vector<std::vector<std::size_t>> groups;
   std::vector<const std::vector<std::size_t>*> group_translations;
-  for (std::size_t r = 0; r < bookings.rows(); ++r) {
-    std::optional<std::string_view> account = dealer.text_or_missing(r);
-    if (!account) continue;
-    auto t = translations.find(*account);
-    if (t == translations.end()) continue;
-    auto [it, added] = group_of.emplace(*account, groups.size());
+  auto group_for = [&](std::string_view account) {
+    auto t = translations.find(account);
+    if (t == translations.end()) return kNoGroup;
+    auto [it, added] = group_of.emplace(account, groups.size());
     if (added) {
       groups.emplace_back();
       group_translations.push_back(&t->second);
     }
-    groups[it->second].push_back(r);
+    return it->second;
+  };
+  for (std::size_t r = 0; r < bookings.rows(); ++r) {
+    if (dealer.is_missing(r)) continue;
+    std::size_t g;
+    if (!group_of_code.empty()) {
+      std::size_t& memo = group_of_code[dealer.codes[r]];
+      if (memo == kUnknown) memo = group_for(dealer.text(r));
+      g = memo;
+    } else {
+      g = group_for(*dealer.text_or_missing(r));
+    }
+    if (g != kNoGroup) groups[g].push_back(r);
   }
   std::vector<std::size_t> booking_rows, translation_rows;
   for (std::size_t g = 0; g < groups.size(); ++g)
@@ -91,15 +94,29 @@ void normalise_codes(Table& t) {
   t.add(Column::of_flags("Standort_egal", std::move(no_interest)));
 }
 
+namespace {
+
+// First occurrences of the distinct combinations of some Text columns, in row order.
+std::vector<std::size_t> first_distinct(const std::vector<const Column*>& columns, std::size_t rows) {
+  std::vector<std::size_t> firsts;
+  std::unordered_set<std::string> seen;
+  std::string key;
+  for (std::size_t r = 0; r < rows; ++r) {
+    key.clear();
+    for (const Column* c : columns) key.append(reinterpret_cast<const char*>(&c->codes[r]), sizeof(std::uint32_t));
+    if (seen.insert(key).second) firsts.push_back(r);
+  }
+  return firsts;
+}
+
+}  // namespace
+
 std::vector<MakeEntry> make_list(const Table& t) {
   const Column& make = t.at(names::kMake);
   const Column& code = t.at(names::kMakeCode);
   std::vector<MakeEntry> out;
-  std::unordered_set<std::string> seen;
-  for (std::size_t r = 0; r < t.rows(); ++r) {
-    std::string key = tuple_key({make.text(r), code.text(r)});
-    if (seen.insert(std::move(key)).second) out.push_back({std::string(make.text(r)), std::string(code.text(r))});
-  }
+  for (std::size_t r : first_distinct({&make, &code}, t.rows()))
+    out.push_back({std::string(make.text(r)), std::string(code.text(r))});
   std::stable_sort(out.begin(), out.end(), [](const MakeEntry& a, const MakeEntry& b) { return a.make < b.make; });
   return out;
 }
@@ -109,12 +126,8 @@ std::vector<SiteEntry> site_list(const Table& t) {
   const Column& site = t.at(names::kSite);
   const Column& code = t.at(names::kSiteCode);
   std::vector<SiteEntry> out;
-  std::unordered_set<std::string> seen;
-  for (std::size_t r = 0; r < t.rows(); ++r) {
-    std::string key = tuple_key({make.text(r), site.text(r), code.text(r)});
-    if (seen.insert(std::move(key)).second)
-      out.push_back({std::string(make.text(r)), std::string(site.text(r)), std::string(code.text(r))});
-  }
+  for (std::size_t r : first_distinct({&make, &site, &code}, t.rows()))
+    out.push_back({std::string(make.text(r)), std::string(site.text(r)), std::string(code.text(r))});
   std::stable_sort(out.begin(), out.end(), [](const SiteEntry& a, const SiteEntry& b) {
     if (a.make != b.make) return a.make < b.make;
     return a.site < b.site;

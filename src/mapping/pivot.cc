@@ -23,27 +23,53 @@ Table pivot_periods(const Table& rows, std::string_view key_column) {
   const Column& period = rows.at(names::kPeriod, "pivot");
   const Column& amount = rows.at(names::kAmount, "pivot");
 
+  // Keys and period columns are looked up once per distinct text.
+  constexpr std::size_t kUnknown = SIZE_MAX;
   std::unordered_map<std::string_view, std::size_t> key_index;
   std::vector<std::string_view> keys;
-  std::map<std::string, std::size_t> period_index;  // text order
-  std::vector<std::size_t> row_key, row_period;
-  std::vector<std::string_view> period_of_row;
-  for (std::size_t r = 0; r < rows.rows(); ++r) {
-    std::optional<std::string_view> k = key.text_or_missing(r);
-    if (!k) continue;
-    if (*k == names::kCumulatedYear)
-      throw Error("account '" + std::string(*k) + "' in " + std::string(key_column) +
+  std::vector<std::size_t> key_of_code(key.kind == ColumnKind::Text && key.pool ? key.pool->size() : 0, kUnknown);
+  auto key_for = [&](std::string_view k) {
+    if (k == names::kCumulatedYear)
+      throw Error("account '" + std::string(k) + "' in " + std::string(key_column) +
                   " collides with the total row of the pivot");
-    auto [it, added] = key_index.emplace(*k, keys.size());
-    if (added) keys.push_back(*k);
-    std::string_view p = period.text_at(r);
-    period_index.emplace(std::string(p), 0);
+    auto [it, added] = key_index.emplace(k, keys.size());
+    if (added) keys.push_back(k);
+    return it->second;
+  };
+  std::map<std::string, std::size_t, std::less<>> period_index;  // text order
+  std::vector<std::size_t> period_of_code(period.kind == ColumnKind::Text && period.pool ? period.pool->size() : 0,
+                                          kUnknown);
+  std::vector<std::size_t> row_key(rows.rows(), kUnknown), row_period(rows.rows(), kUnknown);
+  for (std::size_t r = 0; r < rows.rows(); ++r) {
+    if (key.is_missing(r)) continue;
+    if (!key_of_code.empty()) {
+      std::size_t& memo = key_of_code[key.codes[r]];
+      if (memo == kUnknown) memo = key_for(key.text(r));
+      row_key[r] = memo;
+    } else {
+      row_key[r] = key_for(*key.text_or_missing(r));
+    }
+    auto period_slot = [&](std::string_view p) {
+      return period_index.emplace(std::string(p), period_index.size()).first->second;
+    };
+    if (!period_of_code.empty() && !period.is_missing(r)) {
+      std::size_t& memo = period_of_code[period.codes[r]];
+      if (memo == kUnknown) memo = period_slot(period.text(r));
+      row_period[r] = memo;
+    } else {
+      row_period[r] = period_slot(period.text_at(r));
+    }
   }
   if (keys.empty())
     throw Error("no booking of the period has a translation to an " + std::string(key_column) +
                 ": nothing to pivot");
-  std::size_t np = 0;
-  for (auto& [name, idx] : period_index) idx = np++;
+  // Slots were handed out in order of appearance; columns go in text order.
+  const std::size_t np = period_index.size();
+  std::vector<std::size_t> column_of_slot(np);
+  {
+    std::size_t i = 0;
+    for (auto& [name, slot] : period_index) column_of_slot[slot] = i++;
+  }
 
   std::vector<std::size_t> sorted(keys.size());
   for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
@@ -57,10 +83,9 @@ Table pivot_periods(const Table& rows, std::string_view key_column) {
   double grand = 0.0;
   bool grand_any = false;
   for (std::size_t r = 0; r < rows.rows(); ++r) {
-    std::optional<std::string_view> k = key.text_or_missing(r);
-    if (!k) continue;
-    std::size_t kr = out_row[key_index.find(*k)->second];
-    std::size_t pc = period_index.find(std::string(period.text_at(r)))->second;
+    if (row_key[r] == kUnknown) continue;
+    std::size_t kr = out_row[row_key[r]];
+    std::size_t pc = column_of_slot[row_period[r]];
     Cell_& cell = cells[kr * np + pc];
     cell.booked = true;
     if (amount.is_missing(r)) continue;
@@ -76,7 +101,8 @@ Table pivot_periods(const Table& rows, std::string_view key_column) {
   RowLabel label{std::string(key_column), {}};
   for (std::size_t i : sorted) label.values.emplace_back(keys[i]);
   label.values.emplace_back(names::kCumulatedYear);
-  for (auto& [name, pc] : period_index) {
+  for (auto& [name, slot] : period_index) {
+    const std::size_t pc = column_of_slot[slot];
     Column c(name, ColumnKind::Double);
     c.reserve(nk + 1);
     for (std::size_t kr = 0; kr < nk; ++kr) {

@@ -30,14 +30,20 @@ struct Test {
   bool anchored = true;
 };
 
-Tri run_test(const Table& t, const Test& test, std::size_t row) {
+// The results of a test over every row; the pattern is compiled once.
+std::vector<Tri> run_test(const Table& t, const Test& test) {
   static std::unordered_map<std::string, std::unique_ptr<RE2>> compiled;
   std::string pattern = test.anchored ? "^(?:" + std::string(test.pattern) + ")" : std::string(test.pattern);
   auto& re = compiled[pattern];
   if (!re) re = std::make_unique<RE2>(pattern, latin1());
-  std::optional<std::string_view> text = t.at(test.column).text_or_missing(row);
-  if (!text) return Tri::Missing;
-  return RE2::PartialMatch(re2::StringPiece(text->data(), text->size()), *re) ? Tri::True : Tri::False;
+  const Column& column = t.at(test.column);
+  std::vector<Tri> out(t.rows());
+  for (std::size_t r = 0; r < out.size(); ++r) {
+    std::optional<std::string_view> text = column.text_or_missing(r);
+    if (!text) out[r] = Tri::Missing;
+    else out[r] = RE2::PartialMatch(re2::StringPiece(text->data(), text->size()), *re) ? Tri::True : Tri::False;
+  }
+  return out;
 }
 
 struct Write {
@@ -97,18 +103,18 @@ Column tri_flag_column(std::string name, const std::vector<Tri>& values) {
 }  // namespace
 
 void classify(Table& t) {
-  std::vector<Tri> bilanz(t.rows());
+  std::vector<Tri> bilanz = run_test(t, {kAcct, "[013]"});
+  std::vector<Tri> statistics = run_test(t, {kAcct, "_STK", false});
+  std::vector<Tri> class9 = run_test(t, {kAcct, "[9]"});
   Column kind("Kontoart", ColumnKind::Text), first("Konto_1", ColumnKind::Text);
   const Column& acct = t.at(names::kAccount);
   for (std::size_t r = 0; r < t.rows(); ++r) {
-    bilanz[r] = run_test(t, {kAcct, "[013]"}, r);
-    std::string k = bilanz[r] == Tri::True ? "1" : "2";
-    if (run_test(t, {kAcct, "_STK", false}, r) == Tri::True) k = "3";
-    if (run_test(t, {kAcct, "[9]"}, r) == Tri::True) k = "3";
+    std::string_view k = bilanz[r] == Tri::True ? "1" : "2";
+    if (statistics[r] == Tri::True || class9[r] == Tri::True) k = "3";
     kind.push_text(k);
     std::optional<std::string_view> a = acct.text_or_missing(r);
     if (!a) first.push_missing();
-    else first.push_text(std::string(a->substr(0, 1)));
+    else first.push_text(a->substr(0, 1));
   }
   t.add(tri_flag_column("Bilanz", bilanz));
   t.add(std::move(kind));
@@ -198,23 +204,23 @@ void apply_rules(Table& t) {
   const std::size_t n = t.rows();
   for (const Rule& rule : rule_table()) {
     const Column& make = t.at(names::kMake);  // re-fetched: adding flag columns moves the columns
-    std::vector<Tri> flag(n);
-    for (std::size_t r = 0; r < n; ++r) {
-      if (rule.flag.empty()) {
-        const Column& bilanz = t.at("Bilanz");
+    std::vector<Tri> flag(n, Tri::True);
+    if (rule.flag.empty()) {
+      const Column& bilanz = t.at("Bilanz");
+      for (std::size_t r = 0; r < n; ++r)
         flag[r] = !bilanz.is_missing(r) && bilanz.flags[r] ? Tri::True : Tri::False;
-        continue;
-      }
-      if (rule.tests.size() == 1) {
-        flag[r] = run_test(t, rule.tests[0], r);  // a single test keeps a missing result
-        continue;
-      }
-      bool result = rule.join == Join::And;
+    } else if (rule.tests.size() == 1) {
+      flag = run_test(t, rule.tests[0]);  // a single test keeps a missing result
+    } else {
+      if (rule.join == Join::Or) flag.assign(n, Tri::False);
       for (const Test& test : rule.tests) {
-        bool hit = run_test(t, test, r) == Tri::True;  // missing counts as false
-        result = rule.join == Join::And ? (result && hit) : (result || hit);
+        std::vector<Tri> result = run_test(t, test);
+        for (std::size_t r = 0; r < n; ++r) {
+          bool hit = result[r] == Tri::True;  // missing counts as false
+          bool now = flag[r] == Tri::True;
+          flag[r] = (rule.join == Join::And ? (now && hit) : (now || hit)) ? Tri::True : Tri::False;
+        }
       }
-      flag[r] = result ? Tri::True : Tri::False;
     }
     for (const Write& w : rule.writes) {
       Column& target = t.at(w.column);

@@ -1,0 +1,290 @@
+// Bad input, end to end: every case runs the shipped program on a tiny base
+// folder (tests/data/bad_<case>) and expects what an unattended batch over many
+// customer folders relies on: exit status 1, one line on standard error that
+// names the file and, where there is one, the line, column or key; the months
+// before the failing one keep all their files; the failing month and every
+// later one have no XML file; no temporary file is left behind; nothing is
+// written beside the base folder. A second run must fail the same way, which
+// shows that the first one marked no month as done.
+//
+// The twelve months depend on today's date, so the balance files are written
+// from templates: a line holding {P} stands once for every month of the
+// window; {F} is the key of the month meant to fail, {F-1} that of the month
+// before it, {Y1} the year of the first month.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kTestData = TARVEK_TEST_DATA;
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+struct Month {
+  std::string year, month;
+  std::string key() const { return year + month; }
+  std::string tag() const { return year + "-" + month; }
+};
+
+// The twelve closed months before today, oldest first, from the same local
+// clock the program reads.
+std::vector<Month> window() {
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  std::vector<Month> out;
+  int y = t.tm_year + 1900 - 1, m = t.tm_mon + 1;
+  for (int i = 0; i < 12; ++i) {
+    out.push_back({std::to_string(y), (m < 10 ? "0" : "") + std::to_string(m)});
+    if (++m == 13) m = 1, ++y;
+  }
+  return out;
+}
+
+// The month that month-dependent cases fail in: the first from the third on
+// that shares its calendar year with the month before, so that a key written
+// one month earlier still lies in its fiscal year and at least two months
+// succeed before it.
+std::size_t failing_index(const std::vector<Month>& w) {
+  std::size_t i = 2;
+  while (w[i].year != w[i - 1].year) ++i;
+  return i;
+}
+
+std::string replace_all(std::string s, const std::string& from, const std::string& to) {
+  for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+    s.replace(p, from.size(), to);
+  return s;
+}
+
+std::string expand(const std::string& text, const std::vector<Month>& w, std::size_t fail) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    end = end == std::string::npos ? text.size() : end + 1;
+    std::string line = text.substr(pos, end - pos);
+    pos = end;
+    if (line.find("{P}") != std::string::npos) {
+      for (const Month& m : w) out += replace_all(line, "{P}", m.key());
+      continue;
+    }
+    out += line;
+  }
+  out = replace_all(out, "{F-1}", w[fail - 1].key());
+  out = replace_all(out, "{F}", w[fail].key());
+  return replace_all(out, "{Y1}", w[0].year);
+}
+
+struct RunResult {
+  bool exited = false;  // false: killed by a signal or by the time limit
+  int status = -1;      // exit status, or the signal number
+  bool timed_out = false;
+  std::string out, err;
+};
+
+// Runs the program in `cwd`, its output captured in files beside it.
+RunResult run_program(const fs::path& cwd, const fs::path& capture_dir, std::chrono::seconds limit) {
+  const fs::path out_path = capture_dir / "stdout", err_path = capture_dir / "stderr";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
+    ::execl(TARVEK2_BINARY, TARVEK2_BINARY, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  RunResult r;
+  if (pid < 0) return r;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int ws = 0;
+  while (::waitpid(pid, &ws, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      r.timed_out = true;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &ws, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  r.exited = !r.timed_out && WIFEXITED(ws);
+  r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : WIFSIGNALED(ws) ? WTERMSIG(ws) : -1;
+  r.out = read_file(out_path);
+  r.err = read_file(err_path);
+  return r;
+}
+
+// How a case prepares its base folder beyond copying the fixture.
+enum class Setup {
+  kNone,
+  kBalanceNoPermission,   // the balance file loses its read permission
+  kBalanceDanglingLink,   // the balance file is a link to a file that is gone
+  kExportIsFile,          // a plain file stands where the Export folder belongs
+  kYearFolderReadOnly,    // the first month's year folder allows no new files
+};
+
+struct Case {
+  const char* name;
+  const char* fixture;
+  Setup setup;
+  bool month_dependent;  // fails at {F}; otherwise at the first month
+  // Texts the error line must hold; "a|b" accepts either form.
+  std::vector<std::string> expected;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const char* const kTranslation = "Kontenrahmen_uebersetzt.csv";
+const char* const kBalance = "GuV_Bilanz_Salden_Export.csv";
+
+const Case kCases[] = {
+    {"NoDataFolder", "bad_no_data_folder", Setup::kNone, false, {"data/Kontenrahmen_uebersetzt.csv"}},
+    {"NoTranslationFile", "bad_no_translation", Setup::kNone, false, {"data/Kontenrahmen_uebersetzt.csv"}},
+    {"TranslationMissingColumns", "bad_translation_missing_columns", Setup::kNone, false,
+     {kTranslation, "Marke_HBV", "Standort_HBV"}},
+    {"NoBalanceFile", "bad_no_balance_file", Setup::kNone, false, {"GuV_Bilanz_Salden*.csv"}},
+    {"BalanceWithoutBookkeepPeriod", "bad_balance_no_period", Setup::kNone, false, {kBalance, "Bookkeep Period"}},
+    {"AmountsWithDecimalPoints", "bad_decimal_points", Setup::kNone, false, {kBalance, "Credit Amount"}},
+    // Line 3 is blank and still counts; line 5 holds a seventh field.
+    {"LineWithTooManyFields", "bad_too_many_fields", Setup::kNone, false, {kBalance, "line 5"}},
+    {"TranslationInUtf8", "bad_utf8_translation", Setup::kNone, false,
+     {kTranslation, "Konto_Nr_H\xe4ndler|Konto_Nr_H\xc3\xa4ndler"}},
+    {"AccountWithSevenSegments", "bad_seven_segments", Setup::kNone, true, {kTranslation, "01-01-8400-11-01-01-09"}},
+    {"EveryAccountWithFiveSegments", "bad_five_segments", Setup::kNone, false, {kTranslation}},
+    {"PeriodKeyOfSevenCharacters", "bad_seven_char_period", Setup::kNone, true, {kBalance, "{F-1}0"}},
+    {"AccountNamedCumulatedYear", "bad_cumulated_year", Setup::kNone, true, {kTranslation, "CumulatedYear"}},
+    {"SiteCodeWithControlCharacter", "bad_control_char_site", Setup::kNone, true, {kTranslation, "Standort_HBV"}},
+    {"BalanceFileNotReadable", "bad_unreadable_balance", Setup::kBalanceNoPermission, false, {kBalance}},
+    {"BalanceFileGone", "bad_unreadable_balance", Setup::kBalanceDanglingLink, false, {kBalance}},
+    {"ExportIsAFile", "bad_export_not_writable", Setup::kExportIsFile, false, {"Export"}},
+    {"YearFolderNotWritable", "bad_export_not_writable", Setup::kYearFolderReadOnly, false, {"Export/{Y1}/"}},
+};
+
+class BadInput : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    sandbox_ = fs::temp_directory_path() / ("tarvek_bad_" + std::to_string(::getpid()) + "_" + GetParam().name);
+    fs::remove_all(sandbox_);
+    fs::create_directories(sandbox_ / "capture");
+    base_ = sandbox_ / "base";
+    fs::copy(kTestData / GetParam().fixture, base_, fs::copy_options::recursive);
+  }
+  void TearDown() override {
+    // Give back the rights a case took away, or the folder cannot be removed.
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(sandbox_, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      if (!it->is_symlink()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(sandbox_, ec);
+  }
+  fs::path sandbox_, base_;
+};
+
+TEST_P(BadInput, FailsCleanlyWithOneLine) {
+  const Case& c = GetParam();
+  const bool privileged = ::geteuid() == 0;
+  if (privileged && (c.setup == Setup::kBalanceNoPermission || c.setup == Setup::kYearFolderReadOnly))
+    GTEST_SKIP() << "permissions do not bind the superuser";
+
+  const std::vector<Month> w = window();
+  const std::size_t fail = c.month_dependent ? failing_index(w) : 0;
+  for (const auto& e : fs::recursive_directory_iterator(base_))
+    if (e.is_regular_file()) write_file(e.path(), expand(read_file(e.path()), w, failing_index(w)));
+
+  const fs::path balance = base_ / "data" / kBalance;
+  switch (c.setup) {
+    case Setup::kNone: break;
+    case Setup::kBalanceNoPermission: fs::permissions(balance, fs::perms::none); break;
+    case Setup::kBalanceDanglingLink:
+      fs::remove(balance);
+      fs::create_symlink("GuV_Bilanz_Salden_Export.alt", balance);
+      break;
+    case Setup::kExportIsFile: write_file(base_ / "Export", "not a folder\r\n"); break;
+    case Setup::kYearFolderReadOnly:
+      fs::create_directories(base_ / "Export" / w[0].year / "info");
+      fs::permissions(base_ / "Export" / w[0].year, fs::perms::owner_read | fs::perms::owner_exec);
+      break;
+  }
+
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE("run " + std::to_string(attempt));
+    RunResult r = run_program(base_, sandbox_ / "capture", std::chrono::seconds(60));
+    ASSERT_FALSE(r.timed_out) << "the program hangs";
+    ASSERT_TRUE(r.exited) << "the program was ended by signal " << r.status << "; stderr: " << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    // One line, whole, with the program's name in front.
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "not exactly one line: " << r.err;
+    EXPECT_EQ(r.err.rfind("tarvek2: ", 0), 0u) << r.err;
+    for (const std::string& want : c.expected) {
+      std::string alternatives = expand(want, w, failing_index(w));
+      bool found = false;
+      for (std::size_t p = 0; p <= alternatives.size();) {
+        std::size_t bar = alternatives.find('|', p);
+        if (bar == std::string::npos) bar = alternatives.size();
+        found = found || r.err.find(alternatives.substr(p, bar - p)) != std::string::npos;
+        p = bar + 1;
+      }
+      EXPECT_TRUE(found) << "the error does not name " << alternatives << ": " << r.err;
+    }
+
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      const fs::path year = base_ / "Export" / w[i].year;
+      const fs::path xml = year / ("export_" + w[i].tag() + ".xml");
+      if (i < fail) {
+        SCOPED_TRACE("month " + w[i].tag() + ", before the failing one");
+        const std::string text = read_file(xml);
+        const std::string end = "</HbvData>\r\n";
+        EXPECT_TRUE(text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0)
+            << xml << " is missing or incomplete";
+        for (const fs::path& p :
+             {year / ("export_" + w[i].tag() + ".csv"), year / "info" / ("protokoll_" + w[i].tag() + ".log"),
+              year / "info" / ("debug_" + w[i].tag() + ".csv"), year / "info" / ("ungueltig_" + w[i].tag() + ".csv"),
+              year / "info" / ("ignoriert_" + w[i].tag() + ".csv")})
+          EXPECT_TRUE(fs::is_regular_file(p)) << p << " is missing";
+      } else {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(xml))) << xml << " exists, so the month counts as done";
+      }
+    }
+
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(base_, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      EXPECT_EQ(it->path().filename().string().rfind(".tarvek-tmp-", 0), std::string::npos)
+          << "temporary file left behind: " << it->path();
+    for (const auto& e : fs::directory_iterator(sandbox_))
+      EXPECT_TRUE(e.path() == base_ || e.path() == sandbox_ / "capture") << "written outside the base folder: " << e.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrix, BadInput, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,239 @@
+// Crash safety: a run killed at any instant loses nothing that the next run
+// does not redo. The program runs on a generated base folder of realistic size
+// and is killed with SIGKILL, at instants spread over a run and at the moment
+// a month's XML file appears; after each kill every XML file present must be
+// the whole document, and a second, complete run must leave an Export tree
+// byte-identical to that of an uninterrupted run. The extraction date and
+// time in the XML header are masked, since they come from the clock.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const fs::path kTestData = TARVEK_TEST_DATA;
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool is_temporary(const fs::path& p) { return p.filename().string().rfind(".tarvek-tmp-", 0) == 0; }
+
+// The extraction stamp is the only part of a run's output taken from the clock.
+std::string masked(const fs::path& p) {
+  std::string text = read_file(p);
+  if (p.extension() != ".xml") return text;
+  for (const char* tag : {"<ExtractionDate>", "<ExtractionTime>"}) {
+    std::size_t at = text.find(tag);
+    if (at == std::string::npos) continue;
+    std::size_t end = text.find('\n', at);
+    text.replace(at, (end == std::string::npos ? text.size() : end) - at, std::string(tag) + "*");
+  }
+  return text;
+}
+
+// Every file below Export except temporary ones, by relative path.
+std::map<std::string, std::string> export_tree(const fs::path& base) {
+  std::map<std::string, std::string> out;
+  const fs::path root = base / "Export";
+  if (!fs::exists(root)) return out;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file() && !is_temporary(e.path()))
+      out[fs::relative(e.path(), root).generic_string()] = masked(e.path());
+  return out;
+}
+
+std::size_t temporary_files(const fs::path& base) {
+  std::size_t n = 0;
+  if (fs::exists(base / "Export"))
+    for (const auto& e : fs::recursive_directory_iterator(base / "Export")) n += is_temporary(e.path());
+  return n;
+}
+
+// The files that are missing, extra or different, or "" when the trees match.
+std::string difference(const std::map<std::string, std::string>& got, const std::map<std::string, std::string>& want) {
+  std::string out;
+  for (const auto& [rel, text] : want) {
+    auto it = got.find(rel);
+    if (it == got.end()) out += " missing " + rel + ";";
+    else if (it->second != text) out += " different " + rel + ";";
+  }
+  for (const auto& [rel, text] : got)
+    if (!want.count(rel)) out += " extra " + rel + ";";
+  return out;
+}
+
+pid_t start_program(const fs::path& cwd, const fs::path& err_path) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_WRONLY);
+    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (null < 0 || err < 0 || ::dup2(null, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
+    ::execl(TARVEK2_BINARY, TARVEK2_BINARY, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// Waits for the program, killing it when it outlives the limit. Returns the
+// wait status, or nullopt when it had to be killed.
+std::optional<int> wait_for(pid_t pid, std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  int ws = 0;
+  while (::waitpid(pid, &ws, WNOHANG) == 0) {
+    if (Clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &ws, 0);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return ws;
+}
+
+class Crash : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sandbox_ = fs::temp_directory_path() / ("tarvek_crash_" + std::to_string(::getpid()));
+    fs::remove_all(sandbox_);
+    fs::create_directories(sandbox_);
+    base_ = sandbox_ / "base";
+    err_ = sandbox_ / "stderr";
+
+    // The generator writes the months a run on this date exports.
+    std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    char date[16];
+    std::strftime(date, sizeof date, "%Y-%m-%d", &t);
+    years_ = {std::to_string(t.tm_year + 1900 - 1)};
+    if (t.tm_mon > 0) years_.push_back(std::to_string(t.tm_year + 1900));
+    const fs::path source = kTestData.parent_path().parent_path();
+    const std::string command = "python3 '" + (source / "bench" / "generate.py").string() + "' --size S --date " +
+                                date + " --out '" + base_.string() + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  void TearDown() override { fs::remove_all(sandbox_); }
+
+  // A complete run; returns its duration.
+  Clock::duration run_to_end() {
+    const auto start = Clock::now();
+    pid_t pid = start_program(base_, err_);
+    std::optional<int> ws = wait_for(pid, std::chrono::minutes(5));
+    const auto took = Clock::now() - start;
+    EXPECT_TRUE(ws && WIFEXITED(*ws) && WEXITSTATUS(*ws) == 0) << "the completing run failed: " << read_file(err_);
+    return took;
+  }
+
+  // After a kill, a month's XML file is either absent or the whole document.
+  void expect_only_whole_documents(const std::map<std::string, std::string>& reference) {
+    for (const auto& [rel, text] : export_tree(base_)) {
+      if (fs::path(rel).extension() != ".xml") continue;
+      auto want = reference.find(rel);
+      if (want == reference.end())
+        ADD_FAILURE() << rel << " is no file of a complete run";
+      else
+        EXPECT_TRUE(text == want->second) << rel << " is incomplete or differs (" << text.size() << " of "
+                                          << want->second.size() << " bytes)";
+    }
+  }
+
+  fs::path sandbox_, base_, err_;
+  std::vector<std::string> years_;
+};
+
+TEST_F(Crash, KilledRunsLeaveNothingTheNextRunDoesNotRedo) {
+  const Clock::duration full = run_to_end();
+  const std::map<std::string, std::string> reference = export_tree(base_);
+  ASSERT_EQ(std::count_if(reference.begin(), reference.end(),
+                          [](const auto& f) { return fs::path(f.first).extension() == ".xml"; }),
+            12)
+      << "the generated folder should give twelve months";
+
+  // As many kills as fit in about twenty seconds, so that a slow build
+  // (sanitizers) does fewer of them; each kill costs about one run.
+  const double seconds = std::chrono::duration<double>(full).count();
+  const int kills = std::clamp(static_cast<int>(20.0 / std::max(seconds, 0.01)), 4, 24);
+  std::size_t left_over = 0;
+
+  for (int k = 1; k <= kills; ++k) {
+    const auto at = std::chrono::duration_cast<std::chrono::microseconds>(full * k / (kills + 1));
+    SCOPED_TRACE("killed after " + std::to_string(at.count()) + " us of " +
+                 std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(full).count()));
+    fs::remove_all(base_ / "Export");
+    pid_t pid = start_program(base_, err_);
+    if (wait_for(pid, std::chrono::duration_cast<std::chrono::milliseconds>(at))) continue;  // ended before
+    expect_only_whole_documents(reference);
+    left_over += temporary_files(base_);
+    run_to_end();
+    EXPECT_EQ(difference(export_tree(base_), reference), "") << "the Export tree differs from that of an uninterrupted run";
+  }
+
+  // The most exposed instant: a month's XML file marks it done, so whatever
+  // the month writes after it must not be lost when the run dies right there.
+  for (int month : {1, 7}) {
+    SCOPED_TRACE("killed when XML file " + std::to_string(month) + " appeared");
+    fs::remove_all(base_ / "Export");
+    int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    for (const std::string& year : years_) {
+      fs::create_directories(base_ / "Export" / year);
+      ASSERT_GE(::inotify_add_watch(watch, (base_ / "Export" / year).c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    }
+    pid_t pid = start_program(base_, err_);
+    int seen = 0;
+    const auto deadline = Clock::now() + std::chrono::minutes(5);
+    alignas(inotify_event) char buffer[8192];
+    while (seen < month && Clock::now() < deadline) {
+      pollfd p{watch, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      ssize_t n = ::read(watch, buffer, sizeof buffer);
+      for (ssize_t off = 0; off < n && seen < month;) {
+        const auto* ev = reinterpret_cast<const inotify_event*>(buffer + off);
+        const std::string name = ev->len ? ev->name : "";
+        if (name.rfind("export_", 0) == 0 && fs::path(name).extension() == ".xml" && ++seen == month)
+          ::kill(pid, SIGKILL);
+        off += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+      }
+    }
+    ::close(watch);
+    if (seen < month) ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ASSERT_EQ(seen, month) << "the run wrote fewer XML files than expected";
+    expect_only_whole_documents(reference);
+    left_over += temporary_files(base_);
+    run_to_end();
+    EXPECT_EQ(difference(export_tree(base_), reference), "") << "the Export tree differs from that of an uninterrupted run";
+  }
+
+  // Temporary files of killed runs do not count as months (the tree above
+  // leaves them out and still matches); report how many stay behind.
+  RecordProperty("temporary_files_left_by_kills", static_cast<int>(left_over));
+  std::printf("[   info   ] %d kills in a run of %.2f s, %zu temporary files left behind\n", kills + 2, seconds,
+              left_over);
+}
+
+}  // namespace
