@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -68,15 +69,6 @@ std::size_t count_line_ends(const char* begin, const char* end) {
     else if (*p == '\n' && (p == begin || p[-1] != '\r')) ++n;
   }
   return n;
-}
-
-// A fresh field at position n, reusing the storage of earlier records.
-std::string& field_slot(std::vector<std::string>& fields, std::size_t n) {
-  if (n < fields.size()) {
-    fields[n].clear();
-    return fields[n];
-  }
-  return fields.emplace_back();
 }
 
 // ---- Numbers and missing words --------------------------------------------
@@ -170,88 +162,6 @@ double parse_double(const NumberText& t) {
 }
 
 // ---- Columns of one file --------------------------------------------------
-
-// The fields of an inferred column until its kind is known: the bytes of all
-// cells back to back, so that a column of numbers costs no string per cell.
-struct RawCells {
-  std::string bytes;
-  std::vector<std::size_t> ends;
-
-  std::size_t size() const { return ends.size(); }
-  std::string_view operator[](std::size_t r) const {
-    std::size_t b = r == 0 ? 0 : ends[r - 1];
-    return std::string_view(bytes).substr(b, ends[r] - b);
-  }
-  void push(std::string_view s) {
-    bytes.append(s);
-    ends.push_back(bytes.size());
-  }
-};
-
-Column text_column(std::string name, const RawCells& raw) {
-  Column c(std::move(name), ColumnKind::Text);
-  c.reserve(raw.size());
-  for (std::size_t r = 0; r < raw.size(); ++r) {
-    std::string_view s = raw[r];
-    if (!is_missing_field(s)) {
-      c.push_text(s);
-      continue;
-    }
-    if (c.missing.empty()) c.missing.assign(r, 0);
-    c.push_missing();
-  }
-  return c;
-}
-
-// The kind of an inferred column comes from all its cells: whole numbers
-// without a missing cell give Int, numbers and missing cells give Double,
-// anything else keeps the texts.
-Column infer_column(std::string name, const RawCells& raw, bool never_int) {
-  const std::size_t n = raw.size();
-  std::vector<double> doubles;
-  std::vector<std::int64_t> ints;
-  std::vector<std::uint8_t> missing;
-  bool int_column = !never_int;
-  doubles.reserve(n);
-  if (int_column) ints.reserve(n);
-  auto no_ints = [&] {
-    int_column = false;
-    ints = {};
-  };
-  for (std::size_t r = 0; r < n; ++r) {
-    std::string_view s = raw[r];
-    NumberText t = scan_number(s);
-    if (!t.ok) {
-      if (!is_missing_field(s)) return text_column(std::move(name), raw);
-      if (missing.empty()) missing.assign(n, 0);
-      missing[r] = 1;
-      doubles.push_back(0.0);
-      if (int_column) no_ints();
-      continue;
-    }
-    if (t.whole && int_column) {
-      std::int64_t v = 0;
-      auto res = std::from_chars(t.body.data(), t.body.data() + t.body.size(), v);
-      if (res.ec == std::errc()) {
-        ints.push_back(v);
-        doubles.push_back(v == 0 && t.negative ? -0.0 : static_cast<double>(v));
-        continue;
-      }
-      no_ints();  // beyond 64 bits: the column is read as doubles
-    }
-    if (!t.whole && int_column) no_ints();
-    doubles.push_back(parse_double(t));
-  }
-  if (int_column) {
-    Column c(std::move(name), ColumnKind::Int);
-    c.ints = std::move(ints);
-    return c;
-  }
-  Column c(std::move(name), ColumnKind::Double);
-  c.doubles = std::move(doubles);
-  c.missing = std::move(missing);
-  return c;
-}
 
 // Empty names become "Unnamed: p"; a repeated name gets the first free
 // suffix ".1", ".2", ... so that every column can be found by its own name.
@@ -370,8 +280,13 @@ void append_part(Column& dst, Column& src) {
 
 }  // namespace
 
-void split_csv_records(std::string_view bytes, const std::string& path_for_errors,
-                       const std::function<void(std::vector<std::string>& fields, std::size_t line_no)>& on_record) {
+namespace {
+
+// Splits the bytes into records and calls on_record(fields, line_no) for each
+// record that is not blank. Unquoted fields are views into `bytes`; a quoted
+// field is unescaped into scratch storage that lives until the next record.
+template <class OnRecord>
+void scan_records(std::string_view bytes, const std::string& path_for_errors, OnRecord&& on_record) {
   // Bytes that end an unquoted field.
   static const auto stops = [] {
     std::array<bool, 256> s{};
@@ -381,7 +296,8 @@ void split_csv_records(std::string_view bytes, const std::string& path_for_error
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   std::size_t line = 1;
-  std::vector<std::string> fields;
+  std::vector<std::string_view> fields;
+  std::deque<std::string> scratch;  // a deque keeps earlier fields in place
   auto skip_line_end = [&] {  // p stands on CR or LF
     if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
     ++p;
@@ -397,10 +313,13 @@ void split_csv_records(std::string_view bytes, const std::string& path_for_error
       continue;
     }
     const std::size_t record_line = line;
-    std::size_t n = 0;
+    fields.clear();
+    std::size_t quoted = 0;
     for (;;) {
-      std::string& f = field_slot(fields, n++);
       if (p < end && *p == '"') {
+        if (quoted == scratch.size()) scratch.emplace_back();
+        std::string& f = scratch[quoted++];
+        f.clear();
         ++p;
         for (;;) {
           const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
@@ -418,10 +337,15 @@ void split_csv_records(std::string_view bytes, const std::string& path_for_error
         }
         // Whatever follows the closing quote up to the separator belongs to
         // the field as written.
+        const char* start = p;
+        while (p < end && !stops[static_cast<unsigned char>(*p)]) ++p;
+        f.append(start, p);
+        fields.emplace_back(f);
+      } else {
+        const char* start = p;
+        while (p < end && !stops[static_cast<unsigned char>(*p)]) ++p;
+        fields.emplace_back(start, static_cast<std::size_t>(p - start));
       }
-      const char* start = p;
-      while (p < end && !stops[static_cast<unsigned char>(*p)]) ++p;
-      f.append(start, p);
       if (p < end && *p == ';') {
         ++p;
         continue;
@@ -429,9 +353,120 @@ void split_csv_records(std::string_view bytes, const std::string& path_for_error
       break;
     }
     if (p < end) skip_line_end();
-    if (fields.size() > n) fields.resize(n);
     on_record(fields, record_line);
   }
+}
+
+// Builds a text column; a run of equal texts (an account's rows often stand
+// together) is interned once.
+class TextColumnBuilder {
+ public:
+  TextColumnBuilder(std::string name, std::size_t rows, bool missing_words)
+      : column_(std::move(name), ColumnKind::Text), missing_words_(missing_words) {
+    column_.pool = std::make_shared<TextPool>();
+    column_.reserve(rows);
+  }
+  void push(std::string_view s) {
+    if (missing_words_ && is_missing_field(s)) {
+      if (column_.missing.empty()) column_.missing.assign(column_.size(), 0);
+      column_.push_missing();
+      return;
+    }
+    if (!has_last_ || s != last_) {
+      last_code_ = column_.pool->intern(s);
+      last_ = column_.pool->at(last_code_);
+      has_last_ = true;
+    }
+    column_.codes.push_back(last_code_);
+    if (!column_.missing.empty()) column_.missing.push_back(0);
+  }
+  Column take() { return std::move(column_); }
+
+ private:
+  Column column_;
+  bool missing_words_;
+  bool has_last_ = false;
+  std::string_view last_;
+  std::uint32_t last_code_ = 0;
+};
+
+// Builds an inferred column as its cells come: whole numbers without a
+// missing cell give Int, numbers and missing cells give Double. The first
+// cell that is neither makes it a text column, whose texts are gathered by a
+// second pass over the file.
+class NumberColumnBuilder {
+ public:
+  NumberColumnBuilder(std::size_t rows, bool never_int) : int_column_(!never_int) {
+    doubles_.reserve(rows);
+    if (int_column_) ints_.reserve(rows);
+  }
+  bool is_text() const { return is_text_; }
+  void push(std::string_view s) {
+    if (is_text_) return;
+    NumberText t = scan_number(s);
+    if (!t.ok) {
+      if (!is_missing_field(s)) {
+        is_text_ = true;
+        doubles_ = {};
+        ints_ = {};
+        missing_ = {};
+        return;
+      }
+      if (missing_.empty()) missing_.assign(doubles_.size(), 0);
+      missing_.push_back(1);
+      doubles_.push_back(0.0);
+      no_ints();
+      return;
+    }
+    if (!missing_.empty()) missing_.push_back(0);
+    if (t.whole && int_column_) {
+      std::int64_t v = 0;
+      auto res = std::from_chars(t.body.data(), t.body.data() + t.body.size(), v);
+      if (res.ec == std::errc()) {
+        ints_.push_back(v);
+        doubles_.push_back(v == 0 && t.negative ? -0.0 : static_cast<double>(v));
+        return;
+      }
+      no_ints();  // beyond 64 bits: the column is read as doubles
+    }
+    if (!t.whole) no_ints();
+    doubles_.push_back(parse_double(t));
+  }
+  Column take(std::string name) {
+    if (int_column_) {
+      Column c(std::move(name), ColumnKind::Int);
+      c.ints = std::move(ints_);
+      return c;
+    }
+    Column c(std::move(name), ColumnKind::Double);
+    c.doubles = std::move(doubles_);
+    c.missing = std::move(missing_);
+    return c;
+  }
+
+ private:
+  void no_ints() {
+    if (!int_column_) return;
+    int_column_ = false;
+    ints_ = {};
+  }
+  std::vector<double> doubles_;
+  std::vector<std::int64_t> ints_;
+  std::vector<std::uint8_t> missing_;
+  bool int_column_;
+  bool is_text_ = false;
+};
+
+}  // namespace
+
+void split_csv_records(std::string_view bytes, const std::string& path_for_errors,
+                       const std::function<void(std::vector<std::string>& fields, std::size_t line_no)>& on_record) {
+  std::vector<std::string> strings;
+  scan_records(bytes, path_for_errors, [&](const std::vector<std::string_view>& fields, std::size_t line_no) {
+    strings.resize(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) strings[i].assign(fields[i]);
+    on_record(strings, line_no);
+  });
 }
 
 Table read_input_csv(const std::string& path, const InputOptions& options) {
@@ -441,41 +476,61 @@ Table read_input_csv(const std::string& path, const InputOptions& options) {
   std::vector<std::string> names;
   bool have_header = false;
   std::size_t ncols = 0, ntext = 0;
-  std::vector<Column> text_cells;
-  std::vector<RawCells> raw_cells;  // the inferred columns
+  std::vector<TextColumnBuilder> text_columns;
+  std::vector<NumberColumnBuilder> number_columns;  // the inferred columns
 
-  split_csv_records(bytes, path, [&](std::vector<std::string>& fields, std::size_t line_no) {
+  scan_records(bytes, path, [&](const std::vector<std::string_view>& fields, std::size_t line_no) {
     if (!have_header) {
       have_header = true;
-      names = column_names(fields);
+      std::vector<std::string> header(fields.begin(), fields.end());
+      names = column_names(header);
       ncols = names.size();
       ntext = std::min(options.text_columns, ncols);
-      for (std::size_t c = 0; c < ntext; ++c) text_cells.emplace_back(std::move(names[c]), ColumnKind::Text);
-      raw_cells.resize(ncols - ntext);
-      for (auto& v : text_cells) v.reserve(expected_rows);
-      for (auto& v : raw_cells) v.ends.reserve(expected_rows);
+      for (std::size_t c = 0; c < ntext; ++c) text_columns.emplace_back(names[c], expected_rows, false);
+      for (std::size_t c = ntext; c < ncols; ++c) {
+        const auto& forced = options.always_double;
+        bool never_int = std::find(forced.begin(), forced.end(), names[c]) != forced.end();
+        number_columns.emplace_back(expected_rows, never_int);
+      }
       return;
     }
     const std::size_t found = fields.size();
     if (found > ncols)
       throw Error(path + ": line " + std::to_string(line_no) + ": expected " + std::to_string(ncols) +
                   " fields, found " + std::to_string(found));
-    for (std::size_t c = 0; c < ntext; ++c) {
-      text_cells[c].push_text(c < found ? std::string_view(fields[c]) : std::string_view());
-    }
-    for (std::size_t c = ntext; c < ncols; ++c) raw_cells[c - ntext].push(c < found ? fields[c] : std::string_view());
+    for (std::size_t c = 0; c < ntext; ++c) text_columns[c].push(c < found ? fields[c] : std::string_view());
+    for (std::size_t c = ntext; c < ncols; ++c)
+      number_columns[c - ntext].push(c < found ? fields[c] : std::string_view());
   });
   if (!have_header) throw Error(path + ": no columns (the file is empty or blank)");
 
+  // Inferred columns that met a text: their texts, from a second pass.
+  std::vector<std::size_t> texts_of;
+  std::vector<TextColumnBuilder> inferred_texts;
+  for (std::size_t c = ntext; c < ncols; ++c)
+    if (number_columns[c - ntext].is_text()) {
+      texts_of.push_back(c);
+      inferred_texts.emplace_back(names[c], expected_rows, true);
+    }
+  if (!texts_of.empty()) {
+    bool header = true;
+    scan_records(bytes, path, [&](const std::vector<std::string_view>& fields, std::size_t) {
+      if (header) {
+        header = false;
+        return;
+      }
+      for (std::size_t i = 0; i < texts_of.size(); ++i)
+        inferred_texts[i].push(texts_of[i] < fields.size() ? fields[texts_of[i]] : std::string_view());
+    });
+  }
+
   Table table;
   table.columns.reserve(ncols);
-  for (std::size_t c = 0; c < ntext; ++c)
-    table.columns.push_back(std::move(text_cells[c]));
+  for (std::size_t c = 0; c < ntext; ++c) table.columns.push_back(text_columns[c].take());
+  std::size_t next_text = 0;
   for (std::size_t c = ntext; c < ncols; ++c) {
-    const auto& forced = options.always_double;
-    bool never_int = std::find(forced.begin(), forced.end(), names[c]) != forced.end();
-    table.columns.push_back(infer_column(std::move(names[c]), raw_cells[c - ntext], never_int));
-    raw_cells[c - ntext] = RawCells();
+    if (number_columns[c - ntext].is_text()) table.columns.push_back(inferred_texts[next_text++].take());
+    else table.columns.push_back(number_columns[c - ntext].take(names[c]));
   }
   return table;
 }
