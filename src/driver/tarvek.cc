@@ -166,10 +166,23 @@ std::optional<std::string> TARVEK::export_period(const std::string& year, const 
   const RowOrigin& origin = inputs_->origin;
   FilterKeys keys = filter_keys(current_year, current_month, first_month_of_financial_year);
 
-  BookingSet set = assemble_bookings(balance_rows, keys, origin, [&](double opening_balance) {
-    log.info("Gewinn/Verlustvortrag");
-    log.info(render_number(opening_balance));
-  });
+  // The balance files' other columns reach no output: only their count is
+  // logged. A column named like a translation column is carried along, so
+  // that the join meets the clash.
+  std::vector<std::string_view> carried = {names::kDealerAccount, names::kBookkeepPeriod};
+  std::vector<std::string_view> joined = {names::kAmount, names::kPeriod};
+  for (std::string_view name : {names::kSkrAccount, names::kMake, names::kMakeCode, names::kSite, names::kSiteCode})
+    if (balance_rows.find(name)) {
+      carried.push_back(name);
+      joined.push_back(name);
+    }
+  BookingSet set = assemble_bookings(
+      balance_rows, keys, origin,
+      [&](double opening_balance) {
+        log.info("Gewinn/Verlustvortrag");
+        log.info(render_number(opening_balance));
+      },
+      carried);
   if (set.bookings.rows() == 0) {
     log.error("ABBRUCH!!! Keine Daten vorhanden!");
     return std::nullopt;
@@ -177,10 +190,10 @@ std::optional<std::string> TARVEK::export_period(const std::string& year, const 
   PeriodMap bk_filter = bookkeep_filter();
   int periods = period_no(bk_filter, keys.to);
   add_period_column(set.bookings, bk_filter);
-  log.info("df_bookings: " + size_text(set.bookings));
+  log.info("df_bookings: " + size_text(set.bookings.rows(), set.columns));
 
-  Table combined = join_translation(set.bookings, translation);
-  log.info("df_combined: " + size_text(combined));
+  Table combined = join_translation(set.bookings, translation, joined);
+  log.info("df_combined: " + size_text(combined.rows(), set.columns + 5));
   normalise_codes(combined);
   std::vector<MakeEntry> makes = make_list(combined);
   std::vector<SiteEntry> sites = site_list(combined);

@@ -1,10 +1,10 @@
 #include "ledger/bookings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "table/names.h"
 #include "table/number_text.h"
-#include "table/table_ops.h"
 
 namespace tarvek {
 
@@ -92,7 +92,8 @@ std::string statistics_account(std::string_view s) {
 }
 
 BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, const RowOrigin& origin,
-                             const std::function<void(double)>& on_opening_balance) {
+                             const std::function<void(double)>& on_opening_balance,
+                             const std::vector<std::string_view>& carried) {
   const std::string what = "balance files";
   const Column& period = balance_rows.at(names::kBookkeepPeriod, what);
   const std::size_t n = balance_rows.rows();
@@ -161,66 +162,69 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
 
   // Assemble: opening rows (carry-forward booking last), window rows,
   // statistics rows; rows whose amount is zero (or negative zero) are dropped.
-  auto kept = [](const std::vector<std::size_t>& src, const std::vector<std::optional<double>>& am,
-                 std::vector<std::optional<double>>& kept_amounts) {
-    std::vector<std::size_t> rows;
+  // One take of all rows, so that no column is copied twice.
+  std::vector<std::size_t> rows;
+  std::vector<std::optional<double>> all_amounts;
+  auto keep = [&](const std::vector<std::size_t>& src, const std::vector<std::optional<double>>& am) {
     for (std::size_t i = 0; i < src.size(); ++i) {
       if (am[i] && *am[i] == 0.0) continue;
       rows.push_back(src[i]);
-      kept_amounts.push_back(am[i]);
+      all_amounts.push_back(am[i]);
     }
-    return rows;
   };
-  std::vector<std::optional<double>> all_amounts;
-  Table out = balance_rows.take(kept(balance_opening, amounts, all_amounts));
-  if (!set.prev_year_closed) {
-    Column& out_period = out.at(names::kBookkeepPeriod);
-    for (std::size_t i = 0; i < out.rows(); ++i) {
-      if (out_period.kind == ColumnKind::Text) out_period.set_text(i, keys.opening);  // interned once: a hit
-      else out_period.cells[i] = Cell::of_text(keys.opening);
-    }
-    double carry = -set.opening_balance;
-    if (carry != 0.0) {
-      for (Column& c : out.columns) {
-        if (c.name == names::kDealerAccount) c.push_text(std::string(names::kCarryForwardAccount));
-        else if (c.name == names::kBookkeepPeriod) c.push_text(keys.opening);
-        else if (c.name == names::kDebitAmount) c.push_double(carry);
-        else if (c.name == names::kCreditAmount || c.name == names::kDebitQuantity ||
-                 c.name == names::kCreditQuantity)
-          c.push_double(0.0);
-        else c.push_missing();
-      }
-      all_amounts.push_back(carry);
+  keep(balance_opening, amounts);
+  const std::size_t opening_rows = rows.size();
+  const double carry = -set.opening_balance;
+  const bool carry_row = !set.prev_year_closed && carry != 0.0;
+  if (carry_row) {
+    rows.push_back(Column::kNoRow);
+    all_amounts.push_back(carry);
+  }
+  keep(window, window_amounts);
+  const std::size_t statistics_begin = rows.size();
+  keep(window, stat_amounts);
+
+  Table out;
+  for (const Column& c : balance_rows.columns)
+    if (carried.empty() || std::find(carried.begin(), carried.end(), c.name) != carried.end())
+      out.columns.push_back(c.take(rows));
+  Column& out_period = out.at(names::kBookkeepPeriod);
+  if (!set.prev_year_closed)
+    for (std::size_t i = 0; i < opening_rows; ++i) out_period.set(i, Cell::of_text(keys.opening));
+  if (carry_row) {
+    // The carry-forward booking: every other column stays missing.
+    for (Column& c : out.columns) {
+      if (c.name == names::kDealerAccount) c.set(opening_rows, Cell::of_text(std::string(names::kCarryForwardAccount)));
+      else if (c.name == names::kBookkeepPeriod) c.set(opening_rows, Cell::of_text(keys.opening));
+      else if (c.name == names::kDebitAmount) c.set(opening_rows, Cell::of_double(carry));
+      else if (c.name == names::kCreditAmount || c.name == names::kDebitQuantity ||
+               c.name == names::kCreditQuantity)
+        c.set(opening_rows, Cell::of_double(0.0));
     }
   }
-  append_rows(out, balance_rows.take(kept(window, window_amounts, all_amounts)));
-  Table stats = balance_rows.take(kept(window, stat_amounts, all_amounts));
-  Column& stat_dealer = stats.at(names::kDealerAccount);
+  Column& stat_dealer = out.at(names::kDealerAccount);
   if (stat_dealer.kind == ColumnKind::Text && stat_dealer.pool) {
     // Rewritten once per distinct dealer account.
     std::vector<std::uint32_t> rewritten(stat_dealer.pool->size(), UINT32_MAX);
-    for (std::size_t i = 0; i < stats.rows(); ++i) {
+    for (std::size_t i = statistics_begin; i < out.rows(); ++i) {
       if (stat_dealer.is_missing(i)) continue;
       std::uint32_t& code = rewritten[stat_dealer.codes[i]];
       if (code == UINT32_MAX)
         code = stat_dealer.pool->intern(statistics_account(stat_dealer.pool->at(stat_dealer.codes[i])));
       stat_dealer.codes[i] = code;
     }
+  } else {
+    for (std::size_t i = statistics_begin; i < out.rows(); ++i)
+      if (std::optional<std::string_view> a = stat_dealer.text_or_missing(i))
+        stat_dealer.set(i, Cell::of_text(statistics_account(*a)));
   }
-  for (std::size_t i = 0; stat_dealer.kind != ColumnKind::Text && i < stats.rows(); ++i) {
-    if (std::optional<std::string_view> a = stat_dealer.text_or_missing(i)) {
-      std::string rewritten = statistics_account(*a);
-      if (stat_dealer.kind == ColumnKind::Text) stat_dealer.set_text(i, rewritten);
-      else stat_dealer.cells[i] = Cell::of_text(std::move(rewritten));
-    }
-  }
-  append_rows(out, stats);
 
   Column amount(std::string(names::kAmount), ColumnKind::Double);
   amount.reserve(all_amounts.size());
   for (const auto& a : all_amounts) amount.push_double_or_missing(a);
   out.add(std::move(amount));
   set.bookings = std::move(out);
+  set.columns = balance_rows.cols() + 2;
   return set;
 }
 

@@ -19,7 +19,8 @@ bool starts_with_two_digits_underscore(std::string_view s) {
 
 }  // namespace
 
-Table join_translation(const Table& bookings, const Table& translation) {
+Table join_translation(const Table& bookings, const Table& translation,
+                       const std::vector<std::string_view>& carried) {
   const Column& dealer = bookings.at(names::kDealerAccount, "bookings");
   const Column& tdealer = translation.at(names::kDealerAccount, "translation table");
 
@@ -64,18 +65,23 @@ Table join_translation(const Table& bookings, const Table& translation) {
         translation_rows.push_back(t);
       }
 
-  Table joined = bookings.take(booking_rows);
+  // Only the carried booking columns are copied; the others count in the
+  // logged size alone.
+  Table joined;
+  for (const Column& c : bookings.columns)
+    if (carried.empty() || std::find(carried.begin(), carried.end(), c.name) != carried.end())
+      joined.columns.push_back(c.take(booking_rows));
   Table right = translation.take(translation_rows);
   // A booking column named like a translation column keeps both under
   // suffixed names; the plain name is then gone and its first use fails.
   for (std::string_view name : kTranslated) {
-    if (Column* clash = joined.find(name)) {
-      clash->name += "_x";
+    if (bookings.find(name)) {
+      if (Column* clash = joined.find(name)) clash->name += "_x";
       right.at(name).name += "_y";
     }
   }
   for (Column& c : right.columns)
-    if (c.name != names::kDealerAccount) joined.add(std::move(c));
+    if (c.name != names::kDealerAccount) joined.columns.push_back(std::move(c));
   return joined;
 }
 

@@ -192,22 +192,52 @@ std::optional<std::string_view> Column::text_or_missing(std::size_t row) const {
 
 Column Column::take(const std::vector<std::size_t>& rows) const {
   Column out(name, kind);
-  auto pick = [&](const auto& src, auto& dst) {
+  bool any_gap = false;
+  auto pick = [&](const auto& src, auto& dst, auto blank) {
     dst.reserve(rows.size());
-    for (std::size_t r : rows) dst.push_back(src[r]);
+    for (std::size_t r : rows) {
+      if (r == kNoRow) {
+        dst.push_back(blank);
+        any_gap = true;
+      } else {
+        dst.push_back(src[r]);
+      }
+    }
   };
   switch (kind) {
     case ColumnKind::Text:
-      pick(codes, out.codes);
-      out.pool = pool;
+      out.pool = pool ? pool : std::make_shared<TextPool>();
+      pick(codes, out.codes, out.pool->intern({}));
       break;
-    case ColumnKind::Int: pick(ints, out.ints); break;
-    case ColumnKind::Double: pick(doubles, out.doubles); break;
-    case ColumnKind::Flag: pick(flags, out.flags); break;
-    case ColumnKind::Mixed: pick(cells, out.cells); break;
+    case ColumnKind::Int: pick(ints, out.ints, std::int64_t{0}); break;
+    case ColumnKind::Double: pick(doubles, out.doubles, 0.0); break;
+    case ColumnKind::Flag: pick(flags, out.flags, std::uint8_t{0}); break;
+    case ColumnKind::Mixed: pick(cells, out.cells, Cell::missing()); break;
   }
-  if (!missing.empty()) pick(missing, out.missing);
+  if (kind != ColumnKind::Mixed && (!missing.empty() || any_gap)) {
+    out.missing.reserve(rows.size());
+    for (std::size_t r : rows) out.missing.push_back(r == kNoRow ? 1 : (missing.empty() ? 0 : missing[r]));
+  }
   return out;
+}
+
+void Column::set(std::size_t row, const Cell& c) {
+  if (c.is_missing()) return set_missing(row);
+  if (kind != ColumnKind::Mixed && column_kind_of(c.kind) != kind) {
+    std::vector<Cell> all;
+    all.reserve(size());
+    for (std::size_t r = 0; r < size(); ++r) all.push_back(cell(r));
+    *this = Column(name, ColumnKind::Mixed);
+    cells = std::move(all);
+  }
+  switch (kind) {
+    case ColumnKind::Text: set_text(row, c.text); return;
+    case ColumnKind::Int: ints[row] = c.i; break;
+    case ColumnKind::Double: doubles[row] = c.d; break;
+    case ColumnKind::Flag: flags[row] = c.b ? 1 : 0; break;
+    case ColumnKind::Mixed: cells[row] = c; return;
+  }
+  if (!missing.empty()) missing[row] = 0;
 }
 
 void Column::append(const Column& other) {

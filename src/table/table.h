@@ -124,7 +124,12 @@ class Column {
   // The text of a cell or nullopt when missing; numbers are not converted.
   std::optional<std::string_view> text_or_missing(std::size_t row) const;
 
-  // A new column of the same name and kind holding the given rows.
+  // Overwrites one cell; a cell of another kind makes the column Mixed.
+  void set(std::size_t row, const Cell& c);
+
+  // A new column of the same name and kind holding the given rows; a row
+  // index kNoRow gives a missing cell.
+  static constexpr std::size_t kNoRow = SIZE_MAX;
   Column take(const std::vector<std::size_t>& rows) const;
   void append(const Column& other);  // appends the other's cells
   void reserve(std::size_t n);
