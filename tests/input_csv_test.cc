@@ -440,3 +440,44 @@ TEST_F(InputCsvFiles, ListBalanceFilesMatchesWithoutRegardToCase) {
 
 }  // namespace
 }  // namespace tarvek
+
+namespace tarvek {
+namespace {
+
+// Files are read in pieces: whatever the piece size, records that straddle
+// two pieces (a CR LF split in the middle, a quote escaped across the cut, a
+// quoted line break) read the same, and errors name the same line.
+TEST_F(InputCsvFiles, PiecesOfAnySizeReadTheSame) {
+  const std::string bytes =
+      "a;b;\"c\"\"d\"\r\n"
+      "\r\n"
+      "x1;\"multi\r\nline;\"\"quoted\"\"\";1,5\r"
+      "x2;;2\n"
+      "  \t \n"
+      "\"\"\"\";\"\";-3e2\r\n"
+      "x4;\"a\"tail;inf\r\n"
+      "x5;plain;7";
+  const std::string path = write("pieces.csv", bytes);
+  InputOptions options;
+  options.text_columns = 2;
+  const Table whole = read_input_csv(path, options);
+  ASSERT_EQ(whole.rows(), 5u);
+  EXPECT_EQ(whole.columns[1].text(0), "multi\r\nline;\"quoted\"");
+  EXPECT_EQ(whole.columns[2].doubles[4], 7.0);
+
+  const std::string bad = write("bad.csv", bytes + "\r\n\"x\ny\";1;2;3\r\n");
+  for (std::size_t size = 1; size <= 64; ++size) {
+    SCOPED_TRACE(size);
+    set_read_buffer_size(size);
+    const Table t = read_input_csv(path, options);
+    ASSERT_EQ(t.rows(), whole.rows());
+    ASSERT_EQ(t.names(), whole.names());
+    for (std::size_t c = 0; c < t.cols(); ++c)
+      for (std::size_t r = 0; r < t.rows(); ++r) EXPECT_EQ(t.columns[c].cell(r), whole.columns[c].cell(r));
+    EXPECT_EQ(error_of([&] { read_input_csv(bad, options); }), bad + ": line 10: expected 3 fields, found 4");
+  }
+  set_read_buffer_size(1u << 20);
+}
+
+}  // namespace
+}  // namespace tarvek

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <iostream>
 
+#include "driver/allocator.h"
 #include "driver/tarvek.h"
 
 int main() {
+  tarvek::keep_freed_memory();
   try {
     tarvek::tarvek_main(std::filesystem::current_path().string(), std::cout);
     return 0;

@@ -152,11 +152,15 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
 
   // Window rows and their statistics twins.
   std::vector<std::size_t> window;
+  window.reserve(static_cast<std::size_t>(
+      std::count_if(row_class.begin(), row_class.end(), [](std::uint8_t c) { return (c & kWindow) != 0; })));
   for (std::size_t r = 0; r < n; ++r)
     if (row_class[r] & kWindow) window.push_back(r);
   const Column& debit_qty = balance_rows.at(names::kDebitQuantity, what);
   const Column& credit_qty = balance_rows.at(names::kCreditQuantity, what);
   std::vector<std::optional<double>> window_amounts, stat_amounts;
+  window_amounts.reserve(window.size());
+  stat_amounts.reserve(window.size());
   for (std::size_t r : window) window_amounts.push_back(row_amount(debit, credit, r, origin));
   for (std::size_t r : window) stat_amounts.push_back(row_amount(debit_qty, credit_qty, r, origin));
 
@@ -165,6 +169,8 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
   // One take of all rows, so that no column is copied twice.
   std::vector<std::size_t> rows;
   std::vector<std::optional<double>> all_amounts;
+  rows.reserve(balance_opening.size() + 1 + 2 * window.size());
+  all_amounts.reserve(rows.capacity());
   auto keep = [&](const std::vector<std::size_t>& src, const std::vector<std::optional<double>>& am) {
     for (std::size_t i = 0; i < src.size(); ++i) {
       if (am[i] && *am[i] == 0.0) continue;

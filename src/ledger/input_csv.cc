@@ -282,11 +282,23 @@ void append_part(Column& dst, Column& src) {
 
 namespace {
 
-// Splits the bytes into records and calls on_record(fields, line_no) for each
+std::size_t read_buffer_bytes = 1u << 20;
+
+// State of a scan that may be fed the file in pieces.
+struct ScanState {
+  std::size_t line = 1;                 // physical line of the next byte
+  std::vector<std::string_view> fields;
+  std::deque<std::string> scratch;      // quoted fields; a deque keeps earlier ones in place
+};
+
+// Splits bytes into records and calls on_record(fields, line_no) for each
 // record that is not blank. Unquoted fields are views into `bytes`; a quoted
 // field is unescaped into scratch storage that lives until the next record.
+// Unless at_eof, a record that may go on past the end of `bytes` is left for
+// the next piece: the result is the number of bytes consumed.
 template <class OnRecord>
-void scan_records(std::string_view bytes, const std::string& path_for_errors, OnRecord&& on_record) {
+std::size_t scan_records(std::string_view bytes, bool at_eof, ScanState& st, const std::string& path_for_errors,
+                         OnRecord&& on_record) {
   // Bytes that end an unquoted field.
   static const auto stops = [] {
     std::array<bool, 256> s{};
@@ -295,39 +307,54 @@ void scan_records(std::string_view bytes, const std::string& path_for_errors, On
   }();
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
-  std::size_t line = 1;
-  std::vector<std::string_view> fields;
-  std::deque<std::string> scratch;  // a deque keeps earlier fields in place
-  auto skip_line_end = [&] {  // p stands on CR or LF
+  std::vector<std::string_view>& fields = st.fields;
+  // p stands on CR or LF; false when a CR ends the piece and an LF may follow.
+  auto skip_line_end = [&] {
+    if (*p == '\r' && p + 1 == end && !at_eof) return false;
     if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
     ++p;
-    ++line;
+    ++st.line;
+    return true;
   };
   while (p < end) {
+    const char* const record_start = p;
+    const std::size_t record_line = st.line;
     const char* q = p;
     while (q < end && is_blank(*q)) ++q;
-    if (q == end) break;
+    if (q == end) {
+      if (at_eof) return bytes.size();
+      return static_cast<std::size_t>(record_start - bytes.data());
+    }
     if (*q == '\n' || *q == '\r') {
       p = q;
-      skip_line_end();
+      if (!skip_line_end()) return static_cast<std::size_t>(record_start - bytes.data());
       continue;
     }
-    const std::size_t record_line = line;
     fields.clear();
     std::size_t quoted = 0;
+    bool complete = true;
     for (;;) {
       if (p < end && *p == '"') {
-        if (quoted == scratch.size()) scratch.emplace_back();
-        std::string& f = scratch[quoted++];
+        if (quoted == st.scratch.size()) st.scratch.emplace_back();
+        std::string& f = st.scratch[quoted++];
         f.clear();
         ++p;
         for (;;) {
           const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
-          if (quote == nullptr)
+          if (quote == nullptr) {
+            if (!at_eof) {
+              complete = false;
+              break;
+            }
             throw Error(path_for_errors + ": line " + std::to_string(record_line) + ": quoted field not closed");
+          }
           f.append(p, quote);
-          line += count_line_ends(p, quote);
+          st.line += count_line_ends(p, quote);
           p = quote + 1;
+          if (p == end && !at_eof) {  // an escaped quote may follow
+            complete = false;
+            break;
+          }
           if (p < end && *p == '"') {
             f.push_back('"');
             ++p;
@@ -335,6 +362,7 @@ void scan_records(std::string_view bytes, const std::string& path_for_errors, On
           }
           break;
         }
+        if (!complete) break;
         // Whatever follows the closing quote up to the separator belongs to
         // the field as written.
         const char* start = p;
@@ -352,8 +380,62 @@ void scan_records(std::string_view bytes, const std::string& path_for_errors, On
       }
       break;
     }
-    if (p < end) skip_line_end();
+    if (complete && p == end && !at_eof) complete = false;  // the line may go on
+    if (complete && p < end && !skip_line_end()) complete = false;
+    if (!complete) {
+      st.line = record_line;
+      return static_cast<std::size_t>(record_start - bytes.data());
+    }
     on_record(fields, record_line);
+  }
+  return bytes.size();
+}
+
+// Scans a whole text held in memory.
+template <class OnRecord>
+void scan_records(std::string_view bytes, const std::string& path_for_errors, OnRecord&& on_record) {
+  ScanState st;
+  scan_records(bytes, true, st, path_for_errors, on_record);
+}
+
+// Scans a file through one reused buffer; `on_first_piece` sees the first
+// piece before any record (to size the columns).
+template <class OnFirstPiece, class OnRecord>
+void scan_file(const std::string& path, OnFirstPiece&& on_first_piece, OnRecord&& on_record) {
+  auto fail = [&](int err) { return Error(path + ": cannot read: " + std::strerror(err)); };
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw fail(errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) throw fail(errno);
+  thread_local std::string buffer;  // reused from file to file
+  if (buffer.size() != read_buffer_bytes) buffer.assign(read_buffer_bytes, '\0');
+  std::size_t have = 0;
+  bool eof = false, first = true;
+  ScanState st;
+  while (true) {
+    while (!eof && have < buffer.size()) {
+      ssize_t n = ::read(fd, buffer.data() + have, buffer.size() - have);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw fail(errno);
+      }
+      if (n == 0) eof = true;
+      have += static_cast<std::size_t>(n);
+    }
+    std::string_view piece(buffer.data(), have);
+    if (first) {
+      on_first_piece(piece, static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0));
+      first = false;
+    }
+    std::size_t used = scan_records(piece, eof, st, path, on_record);
+    if (eof) return;
+    if (used == 0 && have == buffer.size()) buffer.resize(buffer.size() * 2);  // a record longer than the buffer
+    std::memmove(buffer.data(), buffer.data() + used, have - used);
+    have -= used;
   }
 }
 
@@ -459,6 +541,8 @@ class NumberColumnBuilder {
 
 }  // namespace
 
+void set_read_buffer_size(std::size_t bytes) { read_buffer_bytes = bytes < 1 ? 1 : bytes; }
+
 void split_csv_records(std::string_view bytes, const std::string& path_for_errors,
                        const std::function<void(std::vector<std::string>& fields, std::size_t line_no)>& on_record) {
   std::vector<std::string> strings;
@@ -470,8 +554,12 @@ void split_csv_records(std::string_view bytes, const std::string& path_for_error
 }
 
 Table read_input_csv(const std::string& path, const InputOptions& options) {
-  const std::string bytes = read_whole_file(path);
-  const std::size_t expected_rows = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+  // Columns are sized from the line density of the first piece.
+  std::size_t expected_rows = 0;
+  auto estimate_rows = [&](std::string_view piece, std::size_t file_size) {
+    std::size_t lines = static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n')) + 1;
+    expected_rows = piece.empty() ? 0 : lines * file_size / piece.size() + 16;
+  };
 
   std::vector<std::string> names;
   bool have_header = false;
@@ -479,7 +567,7 @@ Table read_input_csv(const std::string& path, const InputOptions& options) {
   std::vector<TextColumnBuilder> text_columns;
   std::vector<NumberColumnBuilder> number_columns;  // the inferred columns
 
-  scan_records(bytes, path, [&](const std::vector<std::string_view>& fields, std::size_t line_no) {
+  scan_file(path, estimate_rows, [&](const std::vector<std::string_view>& fields, std::size_t line_no) {
     if (!have_header) {
       have_header = true;
       std::vector<std::string> header(fields.begin(), fields.end());
@@ -514,7 +602,7 @@ Table read_input_csv(const std::string& path, const InputOptions& options) {
     }
   if (!texts_of.empty()) {
     bool header = true;
-    scan_records(bytes, path, [&](const std::vector<std::string_view>& fields, std::size_t) {
+    scan_file(path, [](std::string_view, std::size_t) {}, [&](const std::vector<std::string_view>& fields, std::size_t) {
       if (header) {
         header = false;
         return;
@@ -583,8 +671,12 @@ Table join_balance_tables(std::vector<Table> tables) {
     }
     if (i < tables.size()) col.reserve(total_rows);
     for (; i < tables.size(); ++i) {
-      if (parts[j][i] != nullptr) append_part(col, *parts[j][i]);
-      else append_missing(col, rows[i]);
+      if (parts[j][i] != nullptr) {
+        append_part(col, *parts[j][i]);
+        *parts[j][i] = Column();  // its memory goes back at once, not when the join ends
+      } else {
+        append_missing(col, rows[i]);
+      }
     }
     out.columns.push_back(std::move(col));
   }

@@ -28,6 +28,10 @@ void split_csv_records(std::string_view bytes, const std::string& path_for_error
 // The whole file as bytes; errors name the file and the system reason.
 std::string read_whole_file(const std::string& path);
 
+// Files are read through one reused buffer of this size (1 MiB); tests make
+// it small so that records straddle the pieces.
+void set_read_buffer_size(std::size_t bytes);
+
 struct InputOptions {
   std::size_t text_columns = 0;            // leading columns read as text, by position
   std::vector<std::string> always_double;  // inferred columns never read as whole numbers

@@ -1,0 +1,28 @@
+// Reads the balance files of the base folder in the working directory into
+// the balance rows, as one run does once, and reports the time and bytes.
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+
+#include "driver/allocator.h"
+#include "ledger/input_csv.h"
+
+int main() {
+  tarvek::keep_freed_memory();
+  try {
+    const std::string base = std::filesystem::current_path().string();
+    std::vector<std::string> paths = tarvek::list_balance_files(base + "/data");
+    std::uintmax_t bytes = 0;
+    for (const std::string& p : paths) bytes += std::filesystem::file_size(p);
+    auto start = std::chrono::steady_clock::now();
+    tarvek::Table rows = tarvek::read_balance_rows(paths);
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout << "balance rows: " << rows.rows() << " rows, " << rows.cols() << " columns from " << paths.size()
+              << " files, " << bytes << " bytes\n"
+              << "reader: " << secs << " s, " << (static_cast<double>(bytes) / 1e6 / secs) << " MB/s\n";
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "tarvek_read_bench: " << e.what() << std::endl;
+    return 1;
+  }
+}
