@@ -6,22 +6,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "table/latin1.h"
 #include "table/table.h"
 
 namespace tarvek {
-
-namespace {
-
-void append_utf8(std::string& out, unsigned char b) {
-  if (b < 0x80) {
-    out += static_cast<char>(b);
-  } else {
-    out += static_cast<char>(0xC0 | (b >> 6));
-    out += static_cast<char>(0x80 | (b & 0x3F));
-  }
-}
-
-}  // namespace
 
 ProtocolLog& ProtocolLog::instance() {
   static ProtocolLog log;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "table/latin1.h"
+
 namespace tarvek {
 
 namespace {
@@ -13,14 +15,6 @@ constexpr std::string_view kCrLf = "\r\n";
 // Characters below 0x20 other than TAB, LF and CR cannot appear in XML 1.0.
 bool forbidden(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
 
-void append_utf8(std::string& out, unsigned char c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Appends a Latin-1 text as escaped UTF-8 character data; every line break
 // (CR LF, lone CR, lone LF) becomes one CR LF. Returns false on a forbidden
