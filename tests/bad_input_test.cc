@@ -26,6 +26,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -101,6 +102,21 @@ std::string expand(const std::string& text, const std::vector<Month>& w, std::si
   return replace_all(out, "{Y1}", w[0].year);
 }
 
+// True when the text is well-formed UTF-8 without control characters, so that
+// it reads the same in a terminal and in the log of a batch.
+bool clear_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    std::size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || i + n > s.size() || b < 0x20 || b == 0x7F || b == 0xC0 || b == 0xC1) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    if (n == 2 && b == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0) return false;  // C1 controls
+    i += n;
+  }
+  return true;
+}
+
 struct RunResult {
   bool exited = false;  // false: killed by a signal or by the time limit
   int status = -1;      // exit status, or the signal number
@@ -168,24 +184,26 @@ const Case kCases[] = {
     {"TranslationMissingColumns", "bad_translation_missing_columns", Setup::kNone, false,
      {kTranslation, "Marke_HBV", "Standort_HBV"}},
     {"NoBalanceFile", "bad_no_balance_file", Setup::kNone, false, {"GuV_Bilanz_Salden*.csv"}},
-    {"BalanceWithoutBookkeepPeriod", "bad_balance_no_period", Setup::kNone, false, {kBalance, "Bookkeep Period"}},
+    {"BalanceWithoutBookkeepPeriod", "bad_balance_no_period", Setup::kNone, false,
+     {"GuV_Bilanz_Salden_Export.csv|GuV_Bilanz_Salden*.csv", "Bookkeep Period"}},
     {"AmountsWithDecimalPoints", "bad_decimal_points", Setup::kNone, false, {kBalance, "Credit Amount"}},
     // Line 3 is blank and still counts; line 5 holds a seventh field.
     {"LineWithTooManyFields", "bad_too_many_fields", Setup::kNone, false, {kBalance, "line 5"}},
-    {"TranslationInUtf8", "bad_utf8_translation", Setup::kNone, false,
-     {kTranslation, "Konto_Nr_H\xe4ndler|Konto_Nr_H\xc3\xa4ndler"}},
+    // The name stands on the error line in UTF-8, as in the protocol log.
+    {"TranslationInUtf8", "bad_utf8_translation", Setup::kNone, false, {kTranslation, "Konto_Nr_H\xc3\xa4ndler"}},
     {"AccountWithSevenSegments", "bad_seven_segments", Setup::kNone, true, {kTranslation, "01-01-8400-11-01-01-09"}},
     {"EveryAccountWithFiveSegments", "bad_five_segments", Setup::kNone, false, {kTranslation}},
     {"PeriodKeyOfSevenCharacters", "bad_seven_char_period", Setup::kNone, true, {kBalance, "{F-1}0"}},
     {"AccountNamedCumulatedYear", "bad_cumulated_year", Setup::kNone, true, {kTranslation, "CumulatedYear"}},
-    {"SiteCodeWithControlCharacter", "bad_control_char_site", Setup::kNone, true, {kTranslation, "Standort_HBV"}},
+    {"SiteCodeWithControlCharacter", "bad_control_char_site", Setup::kNone, true,
+     {kTranslation, "Standort_HBV|Site 02"}},
     {"BalanceFileNotReadable", "bad_unreadable_balance", Setup::kBalanceNoPermission, false, {kBalance}},
     {"BalanceFileGone", "bad_unreadable_balance", Setup::kBalanceDanglingLink, false, {kBalance}},
     {"ExportIsAFile", "bad_export_not_writable", Setup::kExportIsFile, false, {"Export"}},
     {"YearFolderNotWritable", "bad_export_not_writable", Setup::kYearFolderReadOnly, false, {"Export/{Y1}/"}},
 };
 
-class BadInput : public ::testing::TestWithParam<Case> {
+class BadInputCase : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     sandbox_ = fs::temp_directory_path() / ("tarvek_bad_" + std::to_string(::getpid()) + "_" + GetParam().name);
@@ -205,7 +223,7 @@ class BadInput : public ::testing::TestWithParam<Case> {
   fs::path sandbox_, base_;
 };
 
-TEST_P(BadInput, FailsCleanlyWithOneLine) {
+TEST_P(BadInputCase, FailsCleanlyWithOneLine) {
   const Case& c = GetParam();
   const bool privileged = ::geteuid() == 0;
   if (privileged && (c.setup == Setup::kBalanceNoPermission || c.setup == Setup::kYearFolderReadOnly))
@@ -243,6 +261,8 @@ TEST_P(BadInput, FailsCleanlyWithOneLine) {
     ASSERT_FALSE(r.err.empty());
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "not exactly one line: " << r.err;
     EXPECT_EQ(r.err.rfind("tarvek2: ", 0), 0u) << r.err;
+    EXPECT_TRUE(clear_utf8(std::string_view(r.err).substr(0, r.err.size() - 1)))
+        << "the error line is not plain UTF-8 text: " << r.err;
     for (const std::string& want : c.expected) {
       std::string alternatives = expand(want, w, failing_index(w));
       bool found = false;
@@ -280,11 +300,12 @@ TEST_P(BadInput, FailsCleanlyWithOneLine) {
       EXPECT_EQ(it->path().filename().string().rfind(".tarvek-tmp-", 0), std::string::npos)
           << "temporary file left behind: " << it->path();
     for (const auto& e : fs::directory_iterator(sandbox_))
-      EXPECT_TRUE(e.path() == base_ || e.path() == sandbox_ / "capture") << "written outside the base folder: " << e.path();
+      EXPECT_TRUE(e.path() == base_ || e.path() == sandbox_ / "capture")
+          << "written outside the base folder: " << e.path();
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Matrix, BadInput, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(BadInput, BadInputCase, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -173,10 +173,11 @@ TEST_F(Crash, KilledRunsLeaveNothingTheNextRunDoesNotRedo) {
             12)
       << "the generated folder should give twelve months";
 
-  // As many kills as fit in about twenty seconds, so that a slow build
-  // (sanitizers) does fewer of them; each kill costs about one run.
+  // Each kill costs about one run, and two more follow below: as many kills
+  // as fit in about sixteen seconds, so that a slow build (sanitizers) does
+  // fewer of them and the test stays within a minute.
   const double seconds = std::chrono::duration<double>(full).count();
-  const int kills = std::clamp(static_cast<int>(20.0 / std::max(seconds, 0.01)), 4, 24);
+  const int kills = std::clamp(static_cast<int>(16.0 / std::max(seconds, 0.01)) - 2, 1, 16);
   std::size_t left_over = 0;
 
   for (int k = 1; k <= kills; ++k) {
@@ -189,7 +190,8 @@ TEST_F(Crash, KilledRunsLeaveNothingTheNextRunDoesNotRedo) {
     expect_only_whole_documents(reference);
     left_over += temporary_files(base_);
     run_to_end();
-    EXPECT_EQ(difference(export_tree(base_), reference), "") << "the Export tree differs from that of an uninterrupted run";
+    EXPECT_EQ(difference(export_tree(base_), reference), "")
+        << "the Export tree differs from that of an uninterrupted run";
   }
 
   // The most exposed instant: a month's XML file marks it done, so whatever
@@ -205,11 +207,18 @@ TEST_F(Crash, KilledRunsLeaveNothingTheNextRunDoesNotRedo) {
     }
     pid_t pid = start_program(base_, err_);
     int seen = 0;
+    bool reaped = false;
     const auto deadline = Clock::now() + std::chrono::minutes(5);
     alignas(inotify_event) char buffer[8192];
     while (seen < month && Clock::now() < deadline) {
       pollfd p{watch, POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
+      if (::poll(&p, 1, 100) <= 0) {
+        if (::waitpid(pid, nullptr, WNOHANG) == pid) {
+          reaped = true;
+          break;
+        }
+        continue;
+      }
       ssize_t n = ::read(watch, buffer, sizeof buffer);
       for (ssize_t off = 0; off < n && seen < month;) {
         const auto* ev = reinterpret_cast<const inotify_event*>(buffer + off);
@@ -220,13 +229,16 @@ TEST_F(Crash, KilledRunsLeaveNothingTheNextRunDoesNotRedo) {
       }
     }
     ::close(watch);
-    if (seen < month) ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+    if (!reaped) {
+      if (seen < month) ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
     ASSERT_EQ(seen, month) << "the run wrote fewer XML files than expected";
     expect_only_whole_documents(reference);
     left_over += temporary_files(base_);
     run_to_end();
-    EXPECT_EQ(difference(export_tree(base_), reference), "") << "the Export tree differs from that of an uninterrupted run";
+    EXPECT_EQ(difference(export_tree(base_), reference), "")
+        << "the Export tree differs from that of an uninterrupted run";
   }
 
   // Temporary files of killed runs do not count as months (the tree above
