@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "driver/allocator.h"
+#include "driver/error_text.h"
 #include "driver/tarvek.h"
 
 int main() {
@@ -14,7 +15,7 @@ int main() {
     return 0;
   } catch (const std::exception& e) {
     std::cout.flush();
-    std::cerr << "tarvek: " << e.what() << std::endl;
+    std::cerr << "tarvek: " << tarvek::error_line(e.what()) << std::endl;
   } catch (...) {
     std::cerr << "tarvek: unknown failure" << std::endl;
   }

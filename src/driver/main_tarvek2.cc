@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "driver/allocator.h"
+#include "driver/error_text.h"
 #include "driver/tarvek.h"
 
 int main() {
@@ -12,7 +13,7 @@ int main() {
     tarvek::tarvek_export(std::filesystem::current_path().string());
     return 0;
   } catch (const std::exception& e) {
-    std::cerr << "tarvek2: " << e.what() << std::endl;
+    std::cerr << "tarvek2: " << tarvek::error_line(e.what()) << std::endl;
   } catch (...) {
     std::cerr << "tarvek2: unknown failure" << std::endl;
   }

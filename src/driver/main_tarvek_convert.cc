@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/clock.h"
+#include "driver/error_text.h"
 #include "output/converters.h"
 #include "table/table.h"
 
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
   } catch (const UsageError& e) {
     std::cerr << "tarvek-convert: " << e.message << "\n" << kSynopsis << std::flush;
   } catch (const std::exception& e) {
-    std::cerr << "tarvek-convert: " << e.what() << std::endl;
+    std::cerr << "tarvek-convert: " << tarvek::error_line(e.what()) << std::endl;
   } catch (...) {
     std::cerr << "tarvek-convert: unknown failure" << std::endl;
   }

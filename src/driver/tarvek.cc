@@ -30,6 +30,30 @@ const RenderSettings kLogRendering{500, 2};
 
 std::string two_digits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
+// Make and site codes come from the translation file; a control character
+// there cannot go into the XML document, and the error names that file.
+void check_list_texts(const std::vector<MakeEntry>& makes, const std::vector<SiteEntry>& sites,
+                      const std::string& path) {
+  auto check = [&](const std::string& text, const char* column, const std::string& entry) {
+    for (unsigned char c : text)
+      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        throw Error(path + ": control character " + hex + " in " + column + " of " + entry +
+                    ": it cannot be written to the XML document");
+      }
+  };
+  for (const MakeEntry& m : makes) {
+    check(m.make, "Marke", "make " + m.make);
+    check(m.make_code, "Marke_HBV", "make " + m.make);
+  }
+  for (const SiteEntry& s : sites) {
+    check(s.make, "Marke", "make " + s.make + ", site " + s.site);
+    check(s.site, "Standort", "make " + s.make + ", site " + s.site);
+    check(s.site_code, "Standort_HBV", "make " + s.make + ", site " + s.site);
+  }
+}
+
 }  // namespace
 
 struct TARVEK::Inputs {
@@ -88,7 +112,15 @@ PeriodMap TARVEK::bookkeep_filter() const {
   return tarvek::bookkeep_filter(current_year, current_month, first_month_of_financial_year);
 }
 
-Table& TARVEK::extract_acct_info(Table& df) { return split_account_segments(df); }
+Table& TARVEK::extract_acct_info(Table& df) { return split_account_segments(df, account_translation); }
+
+void TARVEK::remove_stale_temporary_files() const {
+  for (const std::string& dir : {base_dir + "/Export/" + current_year, export_info_dir()}) {
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
+      if (e.path().filename().string().rfind(kTemporaryPrefix, 0) == 0) fs::remove(e.path(), ec);
+  }
+}
 
 std::vector<HeaderField> TARVEK::header(const std::vector<MakeEntry>& makes,
                                        const std::vector<SiteEntry>& sites) const {
@@ -140,6 +172,7 @@ void TARVEK::export_all_periods() {
 
 std::optional<std::string> TARVEK::export_period(const std::string& year, const std::string& month) {
   set_bookkeep_period(year, month);
+  remove_stale_temporary_files();
   ProtocolLog& log = ProtocolLog::instance();
 
   const Table& file = translation_file();
@@ -189,7 +222,7 @@ std::optional<std::string> TARVEK::export_period(const std::string& year, const 
   }
   PeriodMap bk_filter = bookkeep_filter();
   int periods = period_no(bk_filter, keys.to);
-  add_period_column(set.bookings, bk_filter);
+  add_period_column(set.bookings, bk_filter, set.source_rows, origin);
   log.info("df_bookings: " + size_text(set.bookings.rows(), set.columns));
 
   Table combined = join_translation(set.bookings, translation, joined);
@@ -198,7 +231,7 @@ std::optional<std::string> TARVEK::export_period(const std::string& year, const 
   std::vector<MakeEntry> makes = make_list(combined);
   std::vector<SiteEntry> sites = site_list(combined);
 
-  Table working = pivot_periods(combined, names::kSkrAccount);
+  Table working = pivot_periods(combined, names::kSkrAccount, account_translation);
   log.info("df_pivot: " + size_text(working));
   extract_acct_info(working);
   log.info(size_text(working));
@@ -223,10 +256,12 @@ std::optional<std::string> TARVEK::export_period(const std::string& year, const 
   write_report_csv(working, xml_path.substr(0, xml_path.size() - 4) + ".csv", false);
   Table records = records_table(working);
   log.info(size_text(records));
-  export_xml(records, bk_filter, periods, makes, sites);
-
+  // The XML file marks the month as done, so it is written last: a run that
+  // stops before it leaves a month that the next run exports again whole.
   if (std::optional<Table> unmapped = unmapped_report(set.bookings, translation))
     write_report_csv(*unmapped, account_ignored, true);
+  check_list_texts(makes, sites, account_translation);
+  export_xml(records, bk_filter, periods, makes, sites);
   return xml_path;
 }
 

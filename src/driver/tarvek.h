@@ -42,6 +42,8 @@ class TARVEK {
 
   PeriodMap bookkeep_filter() const;
   Table& extract_acct_info(Table& df);
+  // Removes temporary files that a killed run left in the period's folders.
+  void remove_stale_temporary_files() const;
   std::vector<HeaderField> header(const std::vector<MakeEntry>& makes, const std::vector<SiteEntry>& sites) const;
   void export_xml(const Table& records, const PeriodMap& bk_filter, int period_no,
                   const std::vector<MakeEntry>& makes, const std::vector<SiteEntry>& sites,

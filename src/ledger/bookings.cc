@@ -14,6 +14,12 @@ std::string RowOrigin::describe(std::size_t row) const {
   return "balance row " + std::to_string(row + 1);
 }
 
+std::string RowOrigin::files() const {
+  std::string out;
+  for (const std::string& p : paths) out += (out.empty() ? "" : ", ") + p;
+  return out.empty() ? "balance files" : out;
+}
+
 double round_cents(double x) { return std::nearbyint(x * 100.0) / 100.0; }
 
 namespace {
@@ -94,7 +100,7 @@ std::string statistics_account(std::string_view s) {
 BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, const RowOrigin& origin,
                              const std::function<void(double)>& on_opening_balance,
                              const std::vector<std::string_view>& carried) {
-  const std::string what = "balance files";
+  const std::string what = origin.files();
   const Column& period = balance_rows.at(names::kBookkeepPeriod, what);
   const std::size_t n = balance_rows.rows();
 
@@ -231,10 +237,12 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
   out.add(std::move(amount));
   set.bookings = std::move(out);
   set.columns = balance_rows.cols() + 2;
+  set.source_rows = std::move(rows);
   return set;
 }
 
-void add_period_column(Table& bookings, const PeriodMap& map) {
+void add_period_column(Table& bookings, const PeriodMap& map, const std::vector<std::size_t>& source_rows,
+                       const RowOrigin& origin) {
   const Column& period = bookings.at(names::kBookkeepPeriod);
   Column out(std::string(names::kPeriod), ColumnKind::Text);
   out.reserve(bookings.rows());
@@ -250,11 +258,15 @@ void add_period_column(Table& bookings, const PeriodMap& map) {
     }
     std::optional<std::string_view> key = period_key(period, r, none);
     const std::string* column = key ? period_column(map, *key) : nullptr;
-    if (!column)
-      throw Error("balance files: period key '" + std::string(key.value_or("(missing)")) +
+    if (!column) {
+      std::string where = r < source_rows.size() && source_rows[r] != Column::kNoRow
+                              ? origin.describe(source_rows[r])
+                              : origin.files();
+      throw Error(where + ": period key '" + std::string(key.value_or("(missing)")) +
                   "' of dealer account '" +
                   std::string(bookings.at(names::kDealerAccount).text_or_missing(r).value_or("(missing)")) +
                   "' is not in the period map");
+    }
     out.push_text(*column);
     if (coded) column_of_code[period.codes[r]] = out.codes.back();
   }

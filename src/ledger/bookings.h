@@ -18,11 +18,13 @@ struct RowOrigin {
   std::vector<std::string> paths;
   std::vector<std::size_t> first_rows;  // first row of each file in the balance rows
   std::string describe(std::size_t row) const;
+  std::string files() const;  // all paths, for a failure that no single row explains
 };
 
 struct BookingSet {
   Table bookings;  // the carried balance columns, then `amount` (no `period` yet)
   std::size_t columns = 0;  // columns of the whole booking table: every balance column, amount, period
+  std::vector<std::size_t> source_rows;  // balance row of each booking row (kNoRow: the carry-forward booking)
   bool prev_year_closed = false;
   double opening_balance = 0.0;
 };
@@ -45,6 +47,8 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
                              const std::vector<std::string_view>& carried = {});
 
 // Appends the column `period`: the period column of every row's period key.
-void add_period_column(Table& bookings, const PeriodMap& map);
+// A key that the map lacks fails naming the row's file (from `source_rows`).
+void add_period_column(Table& bookings, const PeriodMap& map, const std::vector<std::size_t>& source_rows = {},
+                       const RowOrigin& origin = {});
 
 }  // namespace tarvek

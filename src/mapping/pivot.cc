@@ -18,7 +18,13 @@ struct Cell_ {
 
 }  // namespace
 
-Table pivot_periods(const Table& rows, std::string_view key_column) {
+namespace {
+std::string prefixed(std::string_view source, const std::string& message) {
+  return source.empty() ? message : std::string(source) + ": " + message;
+}
+}  // namespace
+
+Table pivot_periods(const Table& rows, std::string_view key_column, std::string_view source) {
   const Column& key = rows.at(key_column, "pivot");
   const Column& period = rows.at(names::kPeriod, "pivot");
   const Column& amount = rows.at(names::kAmount, "pivot");
@@ -30,8 +36,8 @@ Table pivot_periods(const Table& rows, std::string_view key_column) {
   std::vector<std::size_t> key_of_code(key.kind == ColumnKind::Text && key.pool ? key.pool->size() : 0, kUnknown);
   auto key_for = [&](std::string_view k) {
     if (k == names::kCumulatedYear)
-      throw Error("account '" + std::string(k) + "' in " + std::string(key_column) +
-                  " collides with the total row of the pivot");
+      throw Error(prefixed(source, "account '" + std::string(k) + "' in " + std::string(key_column) +
+                                       " collides with the total row of the pivot"));
     auto [it, added] = key_index.emplace(k, keys.size());
     if (added) keys.push_back(k);
     return it->second;
@@ -126,7 +132,7 @@ Table pivot_periods(const Table& rows, std::string_view key_column) {
   return out;
 }
 
-Table& split_account_segments(Table& t) {
+Table& split_account_segments(Table& t, std::string_view source) {
   static const std::string_view kSegments[] = {names::kMake,        names::kSite,          names::kAccount,
                                                names::kCostCentre, names::kSalesChannel, names::kCostCarrier};
   const std::vector<std::string>& labels = t.label->values;
@@ -151,10 +157,10 @@ Table& split_account_segments(Table& t) {
     }
   }
   if (largest > 6)
-    throw Error("SKR51 account '" + *widest + "' has more than six segments");
+    throw Error(prefixed(source, "SKR51 account '" + *widest + "' has more than six segments"));
   if (largest < 6)
-    throw Error("no SKR51 account has six segments (the most is " + std::to_string(largest) + ", account '" +
-                *widest + "')");
+    throw Error(prefixed(source, "no SKR51 account has six segments (the most is " + std::to_string(largest) +
+                                     ", account '" + *widest + "')"));
   for (std::size_t s = 0; s < 6; ++s) {
     Column c(std::string(kSegments[s]), ColumnKind::Text);
     c.reserve(labels.size());

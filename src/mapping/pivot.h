@@ -12,12 +12,13 @@ namespace tarvek {
 
 // Pivots the columns `key_column`, "period" and "amount" of `rows`. The label
 // of the result is named after the key column. Rows with a missing key are
-// left out. Throws when `rows` has none, or a key is "CumulatedYear".
-Table pivot_periods(const Table& rows, std::string_view key_column);
+// left out. Throws when `rows` has none, or a key is "CumulatedYear"; the
+// error names `source`, the file the keys come from.
+Table pivot_periods(const Table& rows, std::string_view key_column, std::string_view source = {});
 
 // Adds Konto_Nr_SKR51 (a copy of the row label) and the six segment columns
 // Marke, Standort, Konto_Nr, Kostenstelle, Absatzkanal, Kostentraeger; throws
 // unless the largest number of parts is six.
-Table& split_account_segments(Table& working);
+Table& split_account_segments(Table& working, std::string_view source = {});
 
 }  // namespace tarvek

@@ -40,7 +40,7 @@ void write_file_atomically(const std::string& path, std::string_view bytes) {
   // within one file system.
   std::string::size_type slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string base = folder + ".tarvek-tmp-" + std::to_string(::getpid()) + "-";
+  std::string base = folder + std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-";
 
   // O_EXCL with a mode of 0666 keeps the permissions a plain create would
   // give under the umask (mkstemp would force 0600).

@@ -11,6 +11,10 @@ namespace tarvek {
 // Writes the bytes to a temporary file in the folder of `path`, flushes it to
 // disk, then renames it over `path`. Throws Error "<path>: cannot write:
 // <reason>" on any failure, after removing the temporary file.
+// Names of the temporary files begin with this; a run removes the ones a
+// killed run left behind.
+inline constexpr std::string_view kTemporaryPrefix = ".tarvek-tmp-";
+
 void write_file_atomically(const std::string& path, std::string_view bytes);
 
 }  // namespace tarvek
