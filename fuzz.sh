@@ -16,7 +16,7 @@
 # the place of regression inputs), copied to build-fuzz/fuzz-work/<target>/
 # so that the inputs a run finds do not flood the repository. Targets run
 # side by side, as many at once as there are cores (TARVEK_FUZZ_JOBS=N sets
-# it). A crash, hang, leak, sanitizer report or broken property is a
+# it); TARVEK_FUZZ_TARGETS="fuzz_a fuzz_b" runs only those. A crash, hang, leak, sanitizer report or broken property is a
 # finding: the input lands in build-fuzz/fuzz-work/<target>/artifacts/, the
 # end of the target's log is printed, and the script exits with status 1.
 # Replay one input with: build-fuzz/<target> FILE
@@ -43,9 +43,13 @@ tarvek_build "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDeb
   -DTARVEK_FUZZ=ON -DTARVEK_TESTS=OFF
 
 targets=()
-for src in tests/fuzz/fuzz_*.cc; do
-  targets+=("$(basename "$src" .cc)")
-done
+if [ -n "${TARVEK_FUZZ_TARGETS:-}" ]; then
+  read -r -a targets <<<"$TARVEK_FUZZ_TARGETS"
+else
+  for src in tests/fuzz/fuzz_*.cc; do
+    targets+=("$(basename "$src" .cc)")
+  done
+fi
 [ "${#targets[@]}" -gt 0 ] || { echo "no fuzz targets in tests/fuzz" >&2; exit 1; }
 
 jobs="${TARVEK_FUZZ_JOBS:-$(nproc)}"

@@ -182,7 +182,8 @@ TEST_F(InputCsvFiles, InferredColumns) {
 TEST_F(InputCsvFiles, NumberGrammarRejects) {
   // Each alone in an inferred column: not a number and not a missing word.
   for (std::string bad : {",", "e5", "1e", "1e+", ",e1", "1,2,3", "--1", "+-1", "1 2", "+", "-", "1,5 e3", "0x10",
-                          "1_000", "in", "infinit", "infinityy", "+nan", " NA", "NA ", "na", "Null", "N/A N/A"}) {
+                          "1_000", "in", "infinit", "infinityy", "+nan", " NA", "NA ", "na", "Null", "N/A N/A",
+                          ",inf", "-,Infinity", "inf,"}) {
     Table t = read("k;v\nr;" + bad + "\n", 1);
     EXPECT_EQ(t.columns[1].kind, ColumnKind::Text) << "[" << bad << "]";
     expect_cells(t.columns[1], {T(bad)});

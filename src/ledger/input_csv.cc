@@ -121,7 +121,8 @@ NumberText scan_number(std::string_view s) {
   }
   if (n == 0) {
     std::string_view word = s.substr(i, e - i);
-    if (i < e && (equals_ignoring_case(word, "inf") || equals_ignoring_case(word, "infinity"))) {
+    // The words stand alone after an optional sign: ",inf" is no number.
+    if (i < e && whole && (equals_ignoring_case(word, "inf") || equals_ignoring_case(word, "infinity"))) {
       t.ok = true;
       t.infinite = true;
     }
