@@ -183,16 +183,15 @@ std::optional<std::string> TARVEK::export_period(const std::string& year, const 
   if (account_bookings.empty())
     throw Error(base_dir + "/data: no balance file GuV_Bilanz_Salden*.csv: nothing to join");
   if (!inputs_->balance_rows) {
+    std::vector<std::size_t> rows_per_file;
+    inputs_->balance_rows = read_balance_rows(account_bookings, &rows_per_file);
     RowOrigin origin;
-    std::vector<Table> files;
     std::size_t rows = 0;
-    for (const std::string& path : account_bookings) {
-      files.push_back(read_balance_file(path));
-      origin.paths.push_back(path);
+    for (std::size_t i = 0; i < rows_per_file.size(); ++i) {
+      origin.paths.push_back(account_bookings[i]);
       origin.first_rows.push_back(rows);
-      rows += files.back().rows();
+      rows += rows_per_file[i];
     }
-    inputs_->balance_rows = join_balance_tables(std::move(files));
     inputs_->origin = std::move(origin);
   }
   const Table& balance_rows = *inputs_->balance_rows;

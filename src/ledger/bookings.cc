@@ -60,6 +60,10 @@ std::optional<double> number_cell(const Column& c, std::size_t row, const RowOri
 }
 
 std::optional<double> row_amount(const Column& a, const Column& b, std::size_t row, const RowOrigin& origin) {
+  if (a.kind == ColumnKind::Double && b.kind == ColumnKind::Double) {  // the usual case
+    if (a.is_missing(row) || b.is_missing(row)) return std::nullopt;
+    return round_cents(a.doubles[row] + b.doubles[row]);
+  }
   std::optional<double> x = number_cell(a, row, origin);
   std::optional<double> y = number_cell(b, row, origin);
   if (!x || !y) return std::nullopt;

@@ -560,6 +560,10 @@ Table read_input_csv(const std::string& path, const InputOptions& options) {
   auto estimate_rows = [&](std::string_view piece, std::size_t file_size) {
     std::size_t lines = static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n')) + 1;
     expected_rows = piece.empty() ? 0 : lines * file_size / piece.size() + 16;
+    // Room for further files: lines differ in length from file to file, and
+    // room that is never written costs address space only.
+    if (options.reserve_bytes > file_size && !piece.empty())
+      expected_rows = 2 * lines * options.reserve_bytes / piece.size() + 16;
   };
 
   std::vector<std::string> names;
@@ -630,8 +634,9 @@ Table read_translation_file(const std::string& path) {
   return read_input_csv(path, options);
 }
 
-Table read_balance_file(const std::string& path) {
+Table read_balance_file(const std::string& path, std::size_t reserve_bytes) {
   InputOptions options;
+  options.reserve_bytes = reserve_bytes;
   options.text_columns = 2;
   options.always_double = {std::string(names::kDebitAmount), std::string(names::kCreditAmount),
                            std::string(names::kDebitQuantity), std::string(names::kCreditQuantity)};
@@ -684,12 +689,37 @@ Table join_balance_tables(std::vector<Table> tables) {
   return out;
 }
 
-Table read_balance_rows(const std::vector<std::string>& paths) {
+Table read_balance_rows(const std::vector<std::string>& paths, std::vector<std::size_t>* rows_per_file) {
   if (paths.empty()) throw Error("no balance file data/GuV_Bilanz_Salden*.csv: nothing to join");
-  std::vector<Table> tables;
-  tables.reserve(paths.size());
-  for (const std::string& p : paths) tables.push_back(read_balance_file(p));
-  return join_balance_tables(std::move(tables));
+  // The first file's columns get room for the rows of all files, and each
+  // further file is joined on as soon as it is read: no column is copied
+  // into a larger one, and only one file's own table is held at a time.
+  // Joining one file after the other gives the same table as joining all
+  // at once (the kind rules combine pairwise).
+  std::size_t total_bytes = 0;
+  for (const std::string& p : paths) {
+    struct stat info {};
+    if (::stat(p.c_str(), &info) == 0 && info.st_size > 0) total_bytes += static_cast<std::size_t>(info.st_size);
+  }
+  Table rows;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    Table file = read_balance_file(paths[i], i == 0 ? total_bytes : 0);
+    if (rows_per_file) rows_per_file->push_back(file.rows());
+    if (i == 0) {
+      rows = std::move(file);
+    } else {
+      std::vector<Table> pair;
+      pair.push_back(std::move(rows));
+      pair.push_back(std::move(file));
+      rows = join_balance_tables(std::move(pair));
+    }
+  }
+  if (paths.size() == 1) {
+    std::vector<Table> one;
+    one.push_back(std::move(rows));
+    rows = join_balance_tables(std::move(one));
+  }
+  return rows;
 }
 
 std::vector<std::string> list_balance_files(const std::string& data_dir) {

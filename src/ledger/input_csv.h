@@ -35,6 +35,7 @@ void set_read_buffer_size(std::size_t bytes);
 struct InputOptions {
   std::size_t text_columns = 0;            // leading columns read as text, by position
   std::vector<std::string> always_double;  // inferred columns never read as whole numbers
+  std::size_t reserve_bytes = 0;           // size the columns for at least this many bytes of input
 };
 
 // Reads one input file whole. The first record names the columns (an empty
@@ -47,7 +48,9 @@ Table read_translation_file(const std::string& path);
 
 // One balance file: the first two columns are text, and the four amount and
 // quantity columns are always doubles.
-Table read_balance_file(const std::string& path);
+// `reserve_bytes`: columns get room for the rows of this many bytes (to join
+// further files onto them without growing).
+Table read_balance_file(const std::string& path, std::size_t reserve_bytes = 0);
 
 // Joins balance tables: rows in table order, columns united by name in order
 // of first appearance, cells of columns a table lacks missing. A column stays
@@ -56,7 +59,8 @@ Table read_balance_file(const std::string& path);
 Table join_balance_tables(std::vector<Table> tables);
 
 // Reads every balance file in order and joins them; throws when there is none.
-Table read_balance_rows(const std::vector<std::string>& paths);
+// `rows_per_file`, when given, receives each file's number of rows.
+Table read_balance_rows(const std::vector<std::string>& paths, std::vector<std::size_t>* rows_per_file = nullptr);
 
 // The entries of data_dir whose name matches GuV_Bilanz_Salden*.csv in any
 // letter case, in the order the file system lists them, as data_dir + "/" +

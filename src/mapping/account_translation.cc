@@ -103,8 +103,27 @@ void normalise_codes(Table& t) {
 namespace {
 
 // First occurrences of the distinct combinations of some Text columns, in row order.
+// A text is known by its code within its column, so a combination is a
+// number: the codes in mixed radix of the pools' sizes (or, where that
+// number would not fit in 64 bits, the codes' bytes).
 std::vector<std::size_t> first_distinct(const std::vector<const Column*>& columns, std::size_t rows) {
   std::vector<std::size_t> firsts;
+  std::uint64_t radix_product = 1;
+  bool fits = true;
+  for (const Column* c : columns) {
+    std::uint64_t size = c->pool ? c->pool->size() : 1;
+    if (size != 0 && radix_product > UINT64_MAX / size) fits = false;
+    else radix_product *= size == 0 ? 1 : size;
+  }
+  if (fits) {
+    std::unordered_set<std::uint64_t> seen;
+    for (std::size_t r = 0; r < rows; ++r) {
+      std::uint64_t key = 0;
+      for (const Column* c : columns) key = key * (c->pool ? c->pool->size() : 1) + c->codes[r];
+      if (seen.insert(key).second) firsts.push_back(r);
+    }
+    return firsts;
+  }
   std::unordered_set<std::string> seen;
   std::string key;
   for (std::size_t r = 0; r < rows; ++r) {

@@ -125,12 +125,24 @@ std::optional<Table> unmapped_report(const Table& bookings, const Table& transla
   const Column& translated_dealer = translation.at(names::kDealerAccount);
   for (std::size_t r = 0; r < translation.rows(); ++r) translated.insert(translated_dealer.text(r));
   const Column& dealer = bookings.at(names::kDealerAccount);
-  std::vector<std::uint8_t> keep(bookings.rows());
+  const std::size_t n = bookings.rows();
+  std::vector<std::uint8_t> keep(n);
+  // Looked up once per distinct dealer account.
+  std::vector<std::int8_t> untranslated(dealer.kind == ColumnKind::Text && dealer.pool ? dealer.pool->size() : 0, -1);
   bool any = false;
-  for (std::size_t r = 0; r < bookings.rows(); ++r) {
-    std::optional<std::string_view> a = dealer.text_or_missing(r);
-    keep[r] = !a || !translated.count(*a);
-    any = any || (keep[r] && a);
+  for (std::size_t r = 0; r < n; ++r) {
+    if (dealer.is_missing(r)) {
+      keep[r] = 1;
+      continue;
+    }
+    if (!untranslated.empty()) {
+      std::int8_t& memo = untranslated[dealer.codes[r]];
+      if (memo < 0) memo = translated.count(dealer.text(r)) == 0;
+      keep[r] = static_cast<std::uint8_t>(memo);
+    } else {
+      keep[r] = translated.count(*dealer.text_or_missing(r)) == 0;
+    }
+    any = any || keep[r];
   }
   if (!any) return std::nullopt;
   Table unmapped = bookings.filter(keep);

@@ -36,22 +36,6 @@ bool Cell::operator==(const Cell& o) const {
   }
 }
 
-std::size_t Column::size() const {
-  switch (kind) {
-    case ColumnKind::Text: return codes.size();
-    case ColumnKind::Int: return ints.size();
-    case ColumnKind::Double: return doubles.size();
-    case ColumnKind::Flag: return flags.size();
-    case ColumnKind::Mixed: return cells.size();
-  }
-  return 0;
-}
-
-bool Column::is_missing(std::size_t row) const {
-  if (kind == ColumnKind::Mixed) return cells[row].is_missing();
-  return !missing.empty() && missing[row] != 0;
-}
-
 bool Column::has_missing() const {
   if (kind == ColumnKind::Mixed) {
     for (const Cell& c : cells)

@@ -100,8 +100,20 @@ class Column {
   std::vector<Cell> cells;             // Mixed (a cell carries its own kind)
   std::vector<std::uint8_t> missing;   // Text, Int, Double, Flag
 
-  std::size_t size() const;
-  bool is_missing(std::size_t row) const;
+  std::size_t size() const {
+    switch (kind) {
+      case ColumnKind::Text: return codes.size();
+      case ColumnKind::Int: return ints.size();
+      case ColumnKind::Double: return doubles.size();
+      case ColumnKind::Flag: return flags.size();
+      case ColumnKind::Mixed: return cells.size();
+    }
+    return 0;
+  }
+  bool is_missing(std::size_t row) const {
+    if (kind == ColumnKind::Mixed) return cells[row].is_missing();
+    return !missing.empty() && missing[row] != 0;
+  }
   bool has_missing() const;
   Cell cell(std::size_t row) const;
 
