@@ -168,37 +168,28 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
     if (row_class[r] & kWindow) window.push_back(r);
   const Column& debit_qty = balance_rows.at(names::kDebitQuantity, what);
   const Column& credit_qty = balance_rows.at(names::kCreditQuantity, what);
-  std::vector<std::optional<double>> window_amounts, stat_amounts;
-  window_amounts.reserve(window.size());
-  stat_amounts.reserve(window.size());
-  for (std::size_t r : window) window_amounts.push_back(row_amount(debit, credit, r, origin));
-  for (std::size_t r : window) stat_amounts.push_back(row_amount(debit_qty, credit_qty, r, origin));
 
   // Assemble: opening rows (carry-forward booking last), window rows,
   // statistics rows; rows whose amount is zero (or negative zero) are dropped.
-  // One take of all rows, so that no column is copied twice.
+  // The money amounts of all window rows are computed before their
+  // quantities. One take of all rows, so that no column is copied twice.
   std::vector<std::size_t> rows;
-  std::vector<std::optional<double>> all_amounts;
+  Column amount(std::string(names::kAmount), ColumnKind::Double);
   rows.reserve(balance_opening.size() + 1 + 2 * window.size());
-  all_amounts.reserve(rows.capacity());
-  auto keep = [&](const std::vector<std::size_t>& src, const std::vector<std::optional<double>>& am) {
-    for (std::size_t i = 0; i < src.size(); ++i) {
-      if (am[i] && *am[i] == 0.0) continue;
-      rows.push_back(src[i]);
-      all_amounts.push_back(am[i]);
-    }
+  amount.reserve(rows.capacity());
+  auto add = [&](std::size_t row, const std::optional<double>& a) {
+    if (a && *a == 0.0) return;
+    rows.push_back(row);
+    amount.push_double_or_missing(a);
   };
-  keep(balance_opening, amounts);
+  for (std::size_t i = 0; i < balance_opening.size(); ++i) add(balance_opening[i], amounts[i]);
   const std::size_t opening_rows = rows.size();
   const double carry = -set.opening_balance;
   const bool carry_row = !set.prev_year_closed && carry != 0.0;
-  if (carry_row) {
-    rows.push_back(Column::kNoRow);
-    all_amounts.push_back(carry);
-  }
-  keep(window, window_amounts);
+  if (carry_row) add(Column::kNoRow, carry);
+  for (std::size_t r : window) add(r, row_amount(debit, credit, r, origin));
   const std::size_t statistics_begin = rows.size();
-  keep(window, stat_amounts);
+  for (std::size_t r : window) add(r, row_amount(debit_qty, credit_qty, r, origin));
 
   Table out;
   for (const Column& c : balance_rows.columns)
@@ -235,9 +226,6 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
         stat_dealer.set(i, Cell::of_text(statistics_account(*a)));
   }
 
-  Column amount(std::string(names::kAmount), ColumnKind::Double);
-  amount.reserve(all_amounts.size());
-  for (const auto& a : all_amounts) amount.push_double_or_missing(a);
   out.add(std::move(amount));
   set.bookings = std::move(out);
   set.columns = balance_rows.cols() + 2;
