@@ -18,6 +18,7 @@
 #include "output/report_csv.h"
 #include "table/log_render.h"
 #include "table/names.h"
+#include "table/number_text.h"
 
 namespace fs = std::filesystem;
 
@@ -27,8 +28,6 @@ namespace {
 
 // The protocol log shows tables of up to 500 rows whole, floats with two decimals.
 const RenderSettings kLogRendering{500, 2};
-
-std::string two_digits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 // Make and site codes come from the translation file; a control character
 // there cannot go into the XML document, and the error names that file.

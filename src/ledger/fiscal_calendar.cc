@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "table/number_text.h"
 #include "table/table.h"
 
 namespace tarvek {
@@ -16,8 +17,6 @@ long long parse_whole(const std::string& text, const char* what) {
     throw Error(std::string(what) + " '" + text + "' is not a decimal whole number");
   return v;
 }
-
-std::string two_digits(int m) { return (m < 10 ? "0" : "") + std::to_string(m); }
 
 }  // namespace
 

@@ -158,7 +158,8 @@ Table group_sums(const Table& t, const std::vector<std::string_view>& key_column
   std::string label_name;
   for (std::string_view k : key_columns) {
     keys.push_back(&t.at(k));
-    label_name += (label_name.empty() ? "" : "/") + std::string(k);
+    if (!label_name.empty()) label_name += '/';
+    label_name += k;
   }
   std::map<std::vector<std::string>, std::vector<CompensatedSum>> groups;
   for (std::size_t r = 0; r < t.rows(); ++r) {

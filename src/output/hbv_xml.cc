@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "table/number_text.h"
 #include "table/latin1.h"
 
 namespace tarvek {
@@ -313,10 +314,6 @@ std::string hbv_document(const std::vector<HeaderField>& header, const std::vect
 }  // namespace tarvek
 
 namespace tarvek {
-
-namespace {
-std::string two_digits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
-}  // namespace
 
 std::vector<HeaderField> hbv_header(const std::string& year, const std::string& month,
                                     const std::string& first_month, const std::vector<MakeEntry>& makes,

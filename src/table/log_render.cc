@@ -70,7 +70,10 @@ std::string render_table(const Table& t, const RenderSettings& s, std::string_vi
   const std::size_t rows = t.rows();
   if (rows == 0) {
     std::string out = "Empty table (0 rows), columns:";
-    if (!t.columns.empty()) out += " " + one_line(join(t.names(), ", "));
+    if (!t.columns.empty()) {
+      out += ' ';
+      out += one_line(join(t.names(), ", "));
+    }
     return out;
   }
 
@@ -89,7 +92,10 @@ std::string render_table(const Table& t, const RenderSettings& s, std::string_vi
   const int decimals = s.float_decimals < 0 ? 0 : s.float_decimals;
   std::vector<std::vector<std::string>> fields(t.cols() + 1);
   std::string label_header = t.label ? t.label->name : std::string();
-  if (!column_axis.empty()) label_header += "/" + std::string(column_axis);
+  if (!column_axis.empty()) {
+    label_header += '/';
+    label_header += column_axis;
+  }
   fields[0].push_back(one_line(label_header));
   for (std::size_t r : shown)
     fields[0].push_back(t.label ? one_line(t.label->values[r]) : std::to_string(r));
@@ -135,6 +141,11 @@ std::string render_number(double x) {
   return number_text(x, '.');
 }
 
-std::string render_names(const std::vector<std::string>& names) { return "[" + join(names, ", ") + "]"; }
+std::string render_names(const std::vector<std::string>& names) {
+  std::string out = "[";
+  out += join(names, ", ");
+  out += ']';
+  return out;
+}
 
 }  // namespace tarvek

@@ -7,6 +7,12 @@
 
 namespace tarvek {
 
+std::string two_digits(int value) {
+  std::string text = std::to_string(value);
+  if (text.size() < 2) text.insert(text.begin(), '0');
+  return text;
+}
+
 std::string number_text(double x, char decimal_mark) {
   if (std::isnan(x)) return "";
   if (std::isinf(x)) return x > 0 ? "inf" : "-inf";

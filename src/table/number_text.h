@@ -11,4 +11,7 @@ namespace tarvek {
 
 std::string number_text(double x, char decimal_mark);
 
+// A month, day or time field with two digits: 4 gives "04".
+std::string two_digits(int value);
+
 }  // namespace tarvek

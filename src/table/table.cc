@@ -350,7 +350,12 @@ void Table::add(Column c) {
 }
 
 std::string size_text(std::size_t rows, std::size_t cols) {
-  return "(" + std::to_string(rows) + ", " + std::to_string(cols) + ")";
+  std::string out = "(";
+  out += std::to_string(rows);
+  out += ", ";
+  out += std::to_string(cols);
+  out += ')';
+  return out;
 }
 std::string size_text(const Table& t) { return size_text(t.rows(), t.cols()); }
 
