@@ -115,6 +115,18 @@ std::vector<std::size_t> first_distinct(const std::vector<const Column*>& column
     if (size != 0 && radix_product > UINT64_MAX / size) fits = false;
     else radix_product *= size == 0 ? 1 : size;
   }
+  if (fits && radix_product <= (1u << 24)) {  // few makes and sites: a table of flags
+    std::vector<std::uint8_t> seen(radix_product, 0);
+    for (std::size_t r = 0; r < rows; ++r) {
+      std::uint64_t key = 0;
+      for (const Column* c : columns) key = key * (c->pool ? c->pool->size() : 1) + c->codes[r];
+      if (!seen[key]) {
+        seen[key] = 1;
+        firsts.push_back(r);
+      }
+    }
+    return firsts;
+  }
   if (fits) {
     std::unordered_set<std::uint64_t> seen;
     for (std::size_t r = 0; r < rows; ++r) {
