@@ -481,6 +481,7 @@ class NumberColumnBuilder {
  public:
   NumberColumnBuilder(std::size_t rows, bool never_int) : int_column_(!never_int) {
     doubles_.reserve(rows);
+    prefer_huge_pages(doubles_);
     if (int_column_) ints_.reserve(rows);
   }
   bool is_text() const { return is_text_; }

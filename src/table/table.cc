@@ -1,8 +1,19 @@
 #include "table/table.h"
 
+#include <sys/mman.h>
+
 #include <cmath>
 
 namespace tarvek {
+
+void prefer_huge_pages(const void* data, std::size_t bytes) {
+  constexpr std::uintptr_t kHuge = 2u << 20;
+  if (bytes < 2 * kHuge) return;
+  std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(data);
+  std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+  std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
 
 std::uint32_t TextPool::intern(std::string_view text) {
   auto it = index_.find(text);
@@ -179,6 +190,7 @@ Column Column::take(const std::vector<std::size_t>& rows) const {
   bool any_gap = false;
   auto pick = [&](const auto& src, auto& dst, auto blank) {
     dst.reserve(rows.size());
+    prefer_huge_pages(dst);
     for (std::size_t r : rows) {
       if (r == kNoRow) {
         dst.push_back(blank);
@@ -266,9 +278,9 @@ void Column::append(const Column& other) {
 
 void Column::reserve(std::size_t n) {
   switch (kind) {
-    case ColumnKind::Text: codes.reserve(n); break;
-    case ColumnKind::Int: ints.reserve(n); break;
-    case ColumnKind::Double: doubles.reserve(n); break;
+    case ColumnKind::Text: codes.reserve(n); prefer_huge_pages(codes); break;
+    case ColumnKind::Int: ints.reserve(n); prefer_huge_pages(ints); break;
+    case ColumnKind::Double: doubles.reserve(n); prefer_huge_pages(doubles); break;
     case ColumnKind::Flag: flags.reserve(n); break;
     case ColumnKind::Mixed: cells.reserve(n); break;
   }

@@ -152,6 +152,15 @@ class Column {
   static Column of_ints(std::string name, std::vector<std::int64_t> values);
 };
 
+// Columns of millions of rows fault their memory in page by page, which
+// costs more on this kind of machine than filling it; asking for huge pages
+// for a vector's room cuts the faults 512-fold. Small vectors are left alone.
+void prefer_huge_pages(const void* data, std::size_t bytes);
+template <class T>
+void prefer_huge_pages(const std::vector<T>& v) {
+  prefer_huge_pages(v.data(), v.capacity() * sizeof(T));
+}
+
 struct RowLabel {
   std::string name;  // written as the first header field where labels are written
   std::vector<std::string> values;
