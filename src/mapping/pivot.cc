@@ -4,8 +4,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "table/compensated_sum.h"
 #include "table/names.h"
-#include "table/table_ops.h"
 
 namespace tarvek {
 

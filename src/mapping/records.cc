@@ -4,8 +4,8 @@
 #include <unordered_set>
 
 #include "mapping/pivot.h"
+#include "table/compensated_sum.h"
 #include "table/names.h"
-#include "table/table_ops.h"
 
 namespace tarvek {
 

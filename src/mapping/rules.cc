@@ -6,8 +6,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "table/compensated_sum.h"
 #include "table/names.h"
-#include "table/table_ops.h"
 
 namespace tarvek {
 
