@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<ExpectedColumn> want;
   read_and_compare(tarvek::read_translation_file, whole.path(), bytes, 200, {}, "translation file", want);
-  read_and_compare(tarvek::read_balance_file, whole.path(), bytes, 2, amount_names(), "balance file", want);
+  read_and_compare([](const std::string& p) { return tarvek::read_balance_file(p); }, whole.path(), bytes, 2, amount_names(), "balance file", want);
 
   const std::size_t nul = bytes.find('\0');
   if (nul == std::string_view::npos) return 0;
