@@ -482,3 +482,36 @@ TEST_F(InputCsvFiles, PiecesOfAnySizeReadTheSame) {
 
 }  // namespace
 }  // namespace tarvek
+
+namespace tarvek {
+namespace {
+
+// Files with the columns of the rows read so far are read straight into
+// them; the result is the same as joining every file's own table, also when
+// a later file turns an amount column into texts.
+TEST_F(InputCsvFiles, ReadingOntoTheRowsEqualsJoiningEveryFile) {
+  const std::string header = "Konto_Nr_H\xE4ndler;Bookkeep Period;Debit Amount;Credit Amount;Debit Quantity;Credit Quantity\r\n";
+  std::vector<std::string> paths = {
+      write("GuV_Bilanz_Salden_1.csv", header + "A;202301;1,5;-1;0;0\r\nB;202302;;2;1;0\r\n"),
+      write("GuV_Bilanz_Salden_2.csv", header + "A;202303;3;-0,25;0;1\r\n"),
+      write("GuV_Bilanz_Salden_3.csv", header + "C;202304;1.234,56;0;0;0\r\nA;202305;4;0;0;0\r\n"),
+      write("GuV_Bilanz_Salden_4.csv", header + "D;202306;5;0;NA;0\r\n"),
+  };
+  std::vector<Table> tables;
+  for (const std::string& p : paths) tables.push_back(read_balance_file(p));
+  const Table joined = join_balance_tables(std::move(tables));
+  std::vector<std::size_t> rows_per_file;
+  const Table read = read_balance_rows(paths, &rows_per_file);
+  EXPECT_EQ(rows_per_file, (std::vector<std::size_t>{2, 1, 2, 1}));
+  ASSERT_EQ(read.names(), joined.names());
+  ASSERT_EQ(read.rows(), 6u);
+  for (std::size_t c = 0; c < read.cols(); ++c) {
+    EXPECT_EQ(read.columns[c].kind, joined.columns[c].kind) << read.columns[c].name;
+    for (std::size_t r = 0; r < read.rows(); ++r) EXPECT_EQ(read.columns[c].cell(r), joined.columns[c].cell(r));
+  }
+  EXPECT_EQ(read.at("Debit Amount").kind, ColumnKind::Mixed);
+  EXPECT_TRUE(read.at("Debit Quantity").is_missing(5));
+}
+
+}  // namespace
+}  // namespace tarvek

@@ -463,7 +463,15 @@ class TextColumnBuilder {
     column_.codes.push_back(last_code_);
     if (!column_.missing.empty()) column_.missing.push_back(0);
   }
+  // Goes on appending to a column of the rows read so far.
+  explicit TextColumnBuilder(Column existing) : column_(std::move(existing)), missing_words_(false) {
+    if (!column_.pool) column_.pool = std::make_shared<TextPool>();
+  }
   Column take() { return std::move(column_); }
+  void truncate(std::size_t rows) {
+    column_.codes.resize(rows);
+    if (!column_.missing.empty()) column_.missing.resize(rows);
+  }
 
  private:
   Column column_;
@@ -484,6 +492,11 @@ class NumberColumnBuilder {
     prefer_huge_pages(doubles_);
     if (int_column_) ints_.reserve(rows);
   }
+  // Goes on appending doubles to a Double column of the rows read so far;
+  // a text cell then leaves that column as it was.
+  explicit NumberColumnBuilder(Column existing)
+      : doubles_(std::move(existing.doubles)), missing_(std::move(existing.missing)), int_column_(false),
+        base_(doubles_.size()) {}
   bool is_text() const { return is_text_; }
   void push(std::string_view s) {
     if (is_text_) return;
@@ -491,9 +504,13 @@ class NumberColumnBuilder {
     if (!t.ok) {
       if (!is_missing_field(s)) {
         is_text_ = true;
-        doubles_ = {};
+        doubles_.resize(base_);
+        if (missing_.size() > base_) missing_.resize(base_);
+        if (base_ == 0) {
+          doubles_ = {};
+          missing_ = {};
+        }
         ints_ = {};
-        missing_ = {};
         return;
       }
       if (missing_.empty()) missing_.assign(doubles_.size(), 0);
@@ -538,6 +555,7 @@ class NumberColumnBuilder {
   std::vector<std::int64_t> ints_;
   std::vector<std::uint8_t> missing_;
   bool int_column_;
+  std::size_t base_ = 0;
   bool is_text_ = false;
 };
 
@@ -555,7 +573,14 @@ void split_csv_records(std::string_view bytes, const std::string& path_for_error
   });
 }
 
-Table read_input_csv(const std::string& path, const InputOptions& options) {
+namespace {
+
+// Reads one file; with `append_to`, a file whose header names the same
+// columns in the same order, read as text where those are text and as
+// doubles where the columns must be doubles, is parsed straight into the
+// columns of `append_to` (`*appended` tells). Otherwise `append_to` stays
+// as it was and the file's own table is returned.
+Table read_file(const std::string& path, const InputOptions& options, Table* append_to, bool* appended) {
   // Columns are sized from the line density of the first piece.
   std::size_t expected_rows = 0;
   auto estimate_rows = [&](std::string_view piece, std::size_t file_size) {
@@ -572,6 +597,8 @@ Table read_input_csv(const std::string& path, const InputOptions& options) {
   std::size_t ncols = 0, ntext = 0;
   std::vector<TextColumnBuilder> text_columns;
   std::vector<NumberColumnBuilder> number_columns;  // the inferred columns
+  bool appending = false;
+  std::size_t base_rows = 0;
 
   scan_file(path, estimate_rows, [&](const std::vector<std::string_view>& fields, std::size_t line_no) {
     if (!have_header) {
@@ -580,9 +607,24 @@ Table read_input_csv(const std::string& path, const InputOptions& options) {
       names = column_names(header);
       ncols = names.size();
       ntext = std::min(options.text_columns, ncols);
+      const auto& forced = options.always_double;
+      if (append_to && append_to->names() == names) {
+        bool fits = true;
+        for (std::size_t c = 0; c < ncols; ++c) {
+          bool is_forced = std::find(forced.begin(), forced.end(), names[c]) != forced.end();
+          ColumnKind kind = append_to->columns[c].kind;
+          fits = fits && (c < ntext ? kind == ColumnKind::Text : is_forced && kind == ColumnKind::Double);
+        }
+        if (fits) {
+          base_rows = append_to->rows();
+          for (std::size_t c = 0; c < ntext; ++c) text_columns.emplace_back(std::move(append_to->columns[c]));
+          for (std::size_t c = ntext; c < ncols; ++c) number_columns.emplace_back(std::move(append_to->columns[c]));
+          appending = true;
+          return;
+        }
+      }
       for (std::size_t c = 0; c < ntext; ++c) text_columns.emplace_back(names[c], expected_rows, false);
       for (std::size_t c = ntext; c < ncols; ++c) {
-        const auto& forced = options.always_double;
         bool never_int = std::find(forced.begin(), forced.end(), names[c]) != forced.end();
         number_columns.emplace_back(expected_rows, never_int);
       }
@@ -597,6 +639,28 @@ Table read_input_csv(const std::string& path, const InputOptions& options) {
       number_columns[c - ntext].push(c < found ? fields[c] : std::string_view());
   });
   if (!have_header) throw Error(path + ": no columns (the file is empty or blank)");
+
+  if (appending) {
+    // The rows read so far get their columns back; a number column that met
+    // a text in this file leaves the file to the general join.
+    bool all_numbers = true;
+    for (const NumberColumnBuilder& b : number_columns) all_numbers = all_numbers && !b.is_text();
+    for (std::size_t c = 0; c < ntext; ++c) {
+      if (!all_numbers) text_columns[c].truncate(base_rows);
+      append_to->columns[c] = text_columns[c].take();
+    }
+    for (std::size_t c = ntext; c < ncols; ++c) append_to->columns[c] = number_columns[c - ntext].take(names[c]);
+    if (!all_numbers) {
+      for (std::size_t c = ntext; c < ncols; ++c) {
+        Column& col = append_to->columns[c];
+        col.doubles.resize(base_rows);
+        if (!col.missing.empty()) col.missing.resize(base_rows);
+      }
+      return read_file(path, options, nullptr, appended);
+    }
+    *appended = true;
+    return Table();
+  }
 
   // Inferred columns that met a text: their texts, from a second pass.
   std::vector<std::size_t> texts_of;
@@ -629,19 +693,31 @@ Table read_input_csv(const std::string& path, const InputOptions& options) {
   return table;
 }
 
+}  // namespace
+
+Table read_input_csv(const std::string& path, const InputOptions& options) {
+  return read_file(path, options, nullptr, nullptr);
+}
+
 Table read_translation_file(const std::string& path) {
   InputOptions options;
   options.text_columns = 200;
   return read_input_csv(path, options);
 }
 
-Table read_balance_file(const std::string& path, std::size_t reserve_bytes) {
+namespace {
+InputOptions balance_options(std::size_t reserve_bytes) {
   InputOptions options;
   options.reserve_bytes = reserve_bytes;
   options.text_columns = 2;
   options.always_double = {std::string(names::kDebitAmount), std::string(names::kCreditAmount),
                            std::string(names::kDebitQuantity), std::string(names::kCreditQuantity)};
-  return read_input_csv(path, options);
+  return options;
+}
+}  // namespace
+
+Table read_balance_file(const std::string& path, std::size_t reserve_bytes) {
+  return read_input_csv(path, balance_options(reserve_bytes));
 }
 
 Table join_balance_tables(std::vector<Table> tables) {
@@ -704,7 +780,19 @@ Table read_balance_rows(const std::vector<std::string>& paths, std::vector<std::
   }
   Table rows;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    Table file = read_balance_file(paths[i], i == 0 ? total_bytes : 0);
+    Table file;
+    if (i > 0) {
+      // A file with the same columns is read straight into the rows.
+      bool appended = false;
+      std::size_t before = rows.rows();
+      file = read_file(paths[i], balance_options(0), &rows, &appended);
+      if (appended) {
+        if (rows_per_file) rows_per_file->push_back(rows.rows() - before);
+        continue;
+      }
+    } else {
+      file = read_balance_file(paths[i], total_bytes);
+    }
     if (rows_per_file) rows_per_file->push_back(file.rows());
     if (i == 0) {
       rows = std::move(file);
