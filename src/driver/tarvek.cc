@@ -225,6 +225,10 @@ std::optional<std::string> TARVEK::export_period(const std::string& year, const 
 
   Table combined = join_translation(set.bookings, translation, joined);
   log.info("df_combined: " + size_text(combined.rows(), set.columns + 5));
+  // Of the booking table only the untranslated rows are needed later; the
+  // rest goes before the pivot, which is when a month needs most memory.
+  std::optional<Table> unmapped = unmapped_bookings(set.bookings, translation);
+  set = BookingSet();
   normalise_codes(combined);
   std::vector<MakeEntry> makes = make_list(combined);
   std::vector<SiteEntry> sites = site_list(combined);
@@ -256,8 +260,7 @@ std::optional<std::string> TARVEK::export_period(const std::string& year, const 
   log.info(size_text(records));
   // The XML file marks the month as done, so it is written last: a run that
   // stops before it leaves a month that the next run exports again whole.
-  if (std::optional<Table> unmapped = unmapped_report(set.bookings, translation))
-    write_report_csv(*unmapped, account_ignored, true);
+  if (unmapped) write_report_csv(pivot_periods(*unmapped, names::kDealerAccount), account_ignored, true);
   check_list_texts(makes, sites, account_translation);
   export_xml(records, bk_filter, periods, makes, sites);
   return xml_path;

@@ -107,6 +107,7 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
   const std::string what = origin.files();
   const Column& period = balance_rows.at(names::kBookkeepPeriod, what);
   const std::size_t n = balance_rows.rows();
+  if (n >= UINT32_MAX) throw Error(origin.files() + ": more than 4294967294 balance rows");
 
   // Each distinct period key is classified once: the balance rows hold a
   // few dozen keys over millions of rows.
@@ -131,17 +132,19 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
 
   // Opening rows: explicit ones when the previous year was closed, else the
   // previous fiscal year's rows moved onto the opening key.
-  std::vector<std::size_t> opening;
+  // Row indices are 32-bit: millions of rows, kept for the whole month.
+  using Row = std::uint32_t;
+  std::vector<Row> opening;
   for (std::size_t r = 0; r < n; ++r)
-    if (row_class[r] & kOpening) opening.push_back(r);
+    if (row_class[r] & kOpening) opening.push_back(static_cast<Row>(r));
   BookingSet set;
   set.prev_year_closed = !opening.empty();
   if (!set.prev_year_closed)
     for (std::size_t r = 0; r < n; ++r)
-      if (row_class[r] & kPrevYear) opening.push_back(r);
+      if (row_class[r] & kPrevYear) opening.push_back(static_cast<Row>(r));
   const Column& dealer = balance_rows.at(names::kDealerAccount, what);
-  std::vector<std::size_t> balance_opening;
-  for (std::size_t r : opening) {
+  std::vector<Row> balance_opening;
+  for (Row r : opening) {
     std::optional<std::string_view> account = dealer.text_or_missing(r);
     if (!account)
       throw Error(origin.describe(r) + ": opening row without a dealer account '" +
@@ -153,7 +156,7 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
   const Column& credit = balance_rows.at(names::kCreditAmount, what);
   std::vector<std::optional<double>> amounts;
   double opening_sum = 0.0;
-  for (std::size_t r : balance_opening) {
+  for (Row r : balance_opening) {
     amounts.push_back(row_amount(debit, credit, r, origin));
     if (amounts.back()) opening_sum += *amounts.back();
   }
@@ -161,11 +164,11 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
   on_opening_balance(set.opening_balance);
 
   // Window rows and their statistics twins.
-  std::vector<std::size_t> window;
+  std::vector<Row> window;
   window.reserve(static_cast<std::size_t>(
       std::count_if(row_class.begin(), row_class.end(), [](std::uint8_t c) { return (c & kWindow) != 0; })));
   for (std::size_t r = 0; r < n; ++r)
-    if (row_class[r] & kWindow) window.push_back(r);
+    if (row_class[r] & kWindow) window.push_back(static_cast<Row>(r));
   const Column& debit_qty = balance_rows.at(names::kDebitQuantity, what);
   const Column& credit_qty = balance_rows.at(names::kCreditQuantity, what);
 
@@ -173,11 +176,11 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
   // statistics rows; rows whose amount is zero (or negative zero) are dropped.
   // The money amounts of all window rows are computed before their
   // quantities. One take of all rows, so that no column is copied twice.
-  std::vector<std::size_t> rows;
+  std::vector<Row> rows;
   Column amount(std::string(names::kAmount), ColumnKind::Double);
   rows.reserve(balance_opening.size() + 1 + 2 * window.size());
   amount.reserve(rows.capacity());
-  auto add = [&](std::size_t row, const std::optional<double>& a) {
+  auto add = [&](Row row, const std::optional<double>& a) {
     if (a && *a == 0.0) return;
     rows.push_back(row);
     amount.push_double_or_missing(a);
@@ -186,10 +189,10 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
   const std::size_t opening_rows = rows.size();
   const double carry = -set.opening_balance;
   const bool carry_row = !set.prev_year_closed && carry != 0.0;
-  if (carry_row) add(Column::kNoRow, carry);
-  for (std::size_t r : window) add(r, row_amount(debit, credit, r, origin));
+  if (carry_row) add(static_cast<Row>(Column::kNoRow), carry);
+  for (Row r : window) add(r, row_amount(debit, credit, r, origin));
   const std::size_t statistics_begin = rows.size();
-  for (std::size_t r : window) add(r, row_amount(debit_qty, credit_qty, r, origin));
+  for (Row r : window) add(r, row_amount(debit_qty, credit_qty, r, origin));
 
   Table out;
   for (const Column& c : balance_rows.columns)
@@ -233,7 +236,7 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
   return set;
 }
 
-void add_period_column(Table& bookings, const PeriodMap& map, const std::vector<std::size_t>& source_rows,
+void add_period_column(Table& bookings, const PeriodMap& map, const std::vector<std::uint32_t>& source_rows,
                        const RowOrigin& origin) {
   const Column& period = bookings.at(names::kBookkeepPeriod);
   Column out(std::string(names::kPeriod), ColumnKind::Text);
@@ -251,7 +254,7 @@ void add_period_column(Table& bookings, const PeriodMap& map, const std::vector<
     std::optional<std::string_view> key = period_key(period, r, none);
     const std::string* column = key ? period_column(map, *key) : nullptr;
     if (!column) {
-      std::string where = r < source_rows.size() && source_rows[r] != Column::kNoRow
+      std::string where = r < source_rows.size() && source_rows[r] != UINT32_MAX
                               ? origin.describe(source_rows[r])
                               : origin.files();
       throw Error(where + ": period key '" + std::string(key.value_or("(missing)")) +

@@ -24,7 +24,7 @@ struct RowOrigin {
 struct BookingSet {
   Table bookings;  // the carried balance columns, then `amount` (no `period` yet)
   std::size_t columns = 0;  // columns of the whole booking table: every balance column, amount, period
-  std::vector<std::size_t> source_rows;  // balance row of each booking row (kNoRow: the carry-forward booking)
+  std::vector<std::uint32_t> source_rows;  // balance row of each booking row (all ones: the carry-forward booking)
   bool prev_year_closed = false;
   double opening_balance = 0.0;
 };
@@ -48,7 +48,7 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
 
 // Appends the column `period`: the period column of every row's period key.
 // A key that the map lacks fails naming the row's file (from `source_rows`).
-void add_period_column(Table& bookings, const PeriodMap& map, const std::vector<std::size_t>& source_rows = {},
+void add_period_column(Table& bookings, const PeriodMap& map, const std::vector<std::uint32_t>& source_rows = {},
                        const RowOrigin& origin = {});
 
 }  // namespace tarvek

@@ -45,15 +45,17 @@ Table pivot_periods(const Table& rows, std::string_view key_column, std::string_
   std::map<std::string, std::size_t, std::less<>> period_index;  // text order
   std::vector<std::size_t> period_of_code(period.kind == ColumnKind::Text && period.pool ? period.pool->size() : 0,
                                           kUnknown);
-  std::vector<std::size_t> row_key(rows.rows(), kUnknown), row_period(rows.rows(), kUnknown);
+  // Row indices of keys and period slots; 32 bits hold any count of accounts.
+  constexpr std::uint32_t kNone = UINT32_MAX;
+  std::vector<std::uint32_t> row_key(rows.rows(), kNone), row_period(rows.rows(), kNone);
   for (std::size_t r = 0; r < rows.rows(); ++r) {
     if (key.is_missing(r)) continue;
     if (!key_of_code.empty()) {
       std::size_t& memo = key_of_code[key.codes[r]];
       if (memo == kUnknown) memo = key_for(key.text(r));
-      row_key[r] = memo;
+      row_key[r] = static_cast<std::uint32_t>(memo);
     } else {
-      row_key[r] = key_for(*key.text_or_missing(r));
+      row_key[r] = static_cast<std::uint32_t>(key_for(*key.text_or_missing(r)));
     }
     auto period_slot = [&](std::string_view p) {
       return period_index.emplace(std::string(p), period_index.size()).first->second;
@@ -61,9 +63,9 @@ Table pivot_periods(const Table& rows, std::string_view key_column, std::string_
     if (!period_of_code.empty() && !period.is_missing(r)) {
       std::size_t& memo = period_of_code[period.codes[r]];
       if (memo == kUnknown) memo = period_slot(period.text(r));
-      row_period[r] = memo;
+      row_period[r] = static_cast<std::uint32_t>(memo);
     } else {
-      row_period[r] = period_slot(period.text_at(r));
+      row_period[r] = static_cast<std::uint32_t>(period_slot(period.text_at(r)));
     }
   }
   if (keys.empty())
@@ -89,7 +91,7 @@ Table pivot_periods(const Table& rows, std::string_view key_column, std::string_
   double grand = 0.0;
   bool grand_any = false;
   for (std::size_t r = 0; r < rows.rows(); ++r) {
-    if (row_key[r] == kUnknown) continue;
+    if (row_key[r] == kNone) continue;
     std::size_t kr = out_row[row_key[r]];
     std::size_t pc = column_of_slot[row_period[r]];
     Cell_& cell = cells[kr * np + pc];

@@ -120,7 +120,7 @@ Table records_table(const Table& t) {
   return out;
 }
 
-std::optional<Table> unmapped_report(const Table& bookings, const Table& translation) {
+std::optional<Table> unmapped_bookings(const Table& bookings, const Table& translation) {
   std::unordered_set<std::string_view> translated;
   const Column& translated_dealer = translation.at(names::kDealerAccount);
   for (std::size_t r = 0; r < translation.rows(); ++r) translated.insert(translated_dealer.text(r));
@@ -145,8 +145,13 @@ std::optional<Table> unmapped_report(const Table& bookings, const Table& transla
     any = any || keep[r];
   }
   if (!any) return std::nullopt;
-  Table unmapped = bookings.filter(keep);
-  return pivot_periods(unmapped, names::kDealerAccount);
+  return bookings.filter(keep);
+}
+
+std::optional<Table> unmapped_report(const Table& bookings, const Table& translation) {
+  std::optional<Table> unmapped = unmapped_bookings(bookings, translation);
+  if (!unmapped) return std::nullopt;
+  return pivot_periods(*unmapped, names::kDealerAccount);
 }
 
 }  // namespace tarvek

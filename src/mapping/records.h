@@ -25,8 +25,11 @@ Table invalid_rows(const Table& working);
 // period columns and CumulatedYear, counts of the pure flags, Decimals 2.
 Table records_table(const Table& working);
 
-// Bookings whose dealer account has no translation, pivoted by dealer
-// account; nullopt when there are none.
+// The bookings whose dealer account has no translation (a dealer account
+// that is missing has none); nullopt when there are none.
+std::optional<Table> unmapped_bookings(const Table& bookings, const Table& translation);
+
+// Those bookings pivoted by dealer account, or nullopt.
 std::optional<Table> unmapped_report(const Table& bookings, const Table& translation);
 
 }  // namespace tarvek

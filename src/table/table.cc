@@ -185,14 +185,16 @@ std::optional<std::string_view> Column::text_or_missing(std::size_t row) const {
   throw Error("column '" + name + "': row " + std::to_string(row) + " holds no text");
 }
 
-Column Column::take(const std::vector<std::size_t>& rows) const {
+template <class Index>
+Column Column::take(const std::vector<Index>& rows) const {
+  constexpr Index kGap = static_cast<Index>(kNoRow);
   Column out(name, kind);
   bool any_gap = false;
   auto pick = [&](const auto& src, auto& dst, auto blank) {
     dst.reserve(rows.size());
     prefer_huge_pages(dst);
-    for (std::size_t r : rows) {
-      if (r == kNoRow) {
+    for (Index r : rows) {
+      if (r == kGap) {
         dst.push_back(blank);
         any_gap = true;
       } else {
@@ -212,10 +214,13 @@ Column Column::take(const std::vector<std::size_t>& rows) const {
   }
   if (kind != ColumnKind::Mixed && (!missing.empty() || any_gap)) {
     out.missing.reserve(rows.size());
-    for (std::size_t r : rows) out.missing.push_back(r == kNoRow ? 1 : (missing.empty() ? 0 : missing[r]));
+    for (Index r : rows) out.missing.push_back(r == kGap ? 1 : (missing.empty() ? 0 : missing[r]));
   }
   return out;
 }
+
+template Column Column::take(const std::vector<std::size_t>& rows) const;
+template Column Column::take(const std::vector<std::uint32_t>& rows) const;
 
 void Column::set(std::size_t row, const Cell& c) {
   if (c.is_missing()) return set_missing(row);

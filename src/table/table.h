@@ -140,9 +140,11 @@ class Column {
   void set(std::size_t row, const Cell& c);
 
   // A new column of the same name and kind holding the given rows; a row
-  // index kNoRow gives a missing cell.
+  // index of all ones (kNoRow) gives a missing cell. Indices may be 32-bit
+  // where a table of millions of rows keeps them.
   static constexpr std::size_t kNoRow = SIZE_MAX;
-  Column take(const std::vector<std::size_t>& rows) const;
+  template <class Index>
+  Column take(const std::vector<Index>& rows) const;
   void append(const Column& other);  // appends the other's cells
   void reserve(std::size_t n);
 
