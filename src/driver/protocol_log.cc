@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "output/atomic_file.h"
 #include "table/latin1.h"
 #include "table/table.h"
 
@@ -58,18 +59,8 @@ void ProtocolLog::write_entry(std::string_view level, std::string_view message) 
   }
   entry += "\r\n";
 
-  // One write per entry; loop only for a partial write or an interruption.
-  const char* p = entry.data();
-  std::size_t left = entry.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd_, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw Error(path_ + ": cannot write protocol log: " + std::strerror(errno));
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  // One write per entry, so that it reaches the file at once.
+  if (!write_all(fd_, entry)) throw Error(path_ + ": cannot write protocol log: " + std::strerror(errno));
 }
 
 }  // namespace tarvek

@@ -17,6 +17,9 @@ namespace {
   throw Error(path + ": cannot write: " + std::strerror(err));
 }
 
+
+}  // namespace
+
 // Writes all bytes, resuming after short writes and interrupted calls.
 bool write_all(int fd, std::string_view bytes) {
   const char* p = bytes.data();
@@ -32,8 +35,6 @@ bool write_all(int fd, std::string_view bytes) {
   }
   return true;
 }
-
-}  // namespace
 
 void write_file_atomically(const std::string& path, std::string_view bytes) {
   // The temporary file must sit in the target's folder: rename is atomic only

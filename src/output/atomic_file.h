@@ -15,6 +15,10 @@ namespace tarvek {
 // killed run left behind.
 inline constexpr std::string_view kTemporaryPrefix = ".tarvek-tmp-";
 
+// Writes all bytes to the open file, resuming after short writes and
+// interrupted calls; false (errno set) on failure.
+bool write_all(int fd, std::string_view bytes);
+
 void write_file_atomically(const std::string& path, std::string_view bytes);
 
 }  // namespace tarvek
