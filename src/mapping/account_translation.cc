@@ -24,6 +24,8 @@ Table join_translation(const Table& bookings, const Table& translation,
   const Column& dealer = bookings.at(names::kDealerAccount, "bookings");
   const Column& tdealer = translation.at(names::kDealerAccount, "translation table");
 
+  if (bookings.rows() >= UINT32_MAX || translation.rows() >= UINT32_MAX)
+    throw Error("more than 4294967294 bookings or translations in one month");
   std::unordered_map<std::string_view, std::vector<std::size_t>> translations;
   for (std::size_t r = 0; r < translation.rows(); ++r) translations[tdealer.text(r)].push_back(r);
 
@@ -33,7 +35,7 @@ Table join_translation(const Table& bookings, const Table& translation,
   std::vector<std::size_t> group_of_code(dealer.kind == ColumnKind::Text && dealer.pool ? dealer.pool->size() : 0,
                                          kUnknown);
   std::unordered_map<std::string_view, std::size_t> group_of;
-  std::vector<std::vector<std::size_t>> groups;
+  std::vector<std::vector<std::uint32_t>> groups;  // 32-bit: millions of rows
   std::vector<const std::vector<std::size_t>*> group_translations;
   auto group_for = [&](std::string_view account) {
     auto t = translations.find(account);
@@ -55,14 +57,14 @@ Table join_translation(const Table& bookings, const Table& translation,
     } else {
       g = group_for(*dealer.text_or_missing(r));
     }
-    if (g != kNoGroup) groups[g].push_back(r);
+    if (g != kNoGroup) groups[g].push_back(static_cast<std::uint32_t>(r));
   }
-  std::vector<std::size_t> booking_rows, translation_rows;
+  std::vector<std::uint32_t> booking_rows, translation_rows;
   for (std::size_t g = 0; g < groups.size(); ++g)
-    for (std::size_t b : groups[g])
+    for (std::uint32_t b : groups[g])
       for (std::size_t t : *group_translations[g]) {
         booking_rows.push_back(b);
-        translation_rows.push_back(t);
+        translation_rows.push_back(static_cast<std::uint32_t>(t));
       }
 
   // Only the carried booking columns are copied; the others count in the

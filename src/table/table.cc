@@ -340,17 +340,21 @@ std::vector<std::string> Table::names() const {
   return out;
 }
 
-Table Table::take(const std::vector<std::size_t>& rows) const {
+template <class Index>
+Table Table::take(const std::vector<Index>& rows) const {
   Table out;
   for (const Column& c : columns) out.columns.push_back(c.take(rows));
   if (label) {
     RowLabel l{label->name, {}};
     l.values.reserve(rows.size());
-    for (std::size_t r : rows) l.values.push_back(label->values[r]);
+    for (Index r : rows) l.values.push_back(label->values[r]);
     out.label = std::move(l);
   }
   return out;
 }
+
+template Table Table::take(const std::vector<std::size_t>& rows) const;
+template Table Table::take(const std::vector<std::uint32_t>& rows) const;
 
 Table Table::filter(const std::vector<std::uint8_t>& keep) const {
   std::vector<std::size_t> rows;

@@ -185,7 +185,8 @@ class Table {
   std::vector<std::string> names() const;
 
   // Rows in the given order (labels follow their rows).
-  Table take(const std::vector<std::size_t>& rows) const;
+  template <class Index>
+  Table take(const std::vector<Index>& rows) const;
   Table filter(const std::vector<std::uint8_t>& keep) const;
   void add(Column c);  // appends a column; its size must match
 };
