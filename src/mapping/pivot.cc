@@ -11,7 +11,7 @@ namespace tarvek {
 
 namespace {
 
-struct Cell_ {
+struct PivotCell {
   CompensatedSum sum;
   bool booked = false;  // any input row, with or without amount
 };
@@ -86,7 +86,7 @@ Table pivot_periods(const Table& rows, std::string_view key_column, std::string_
   for (std::size_t i = 0; i < sorted.size(); ++i) out_row[sorted[i]] = i;
 
   const std::size_t nk = keys.size();
-  std::vector<Cell_> cells(nk * np);
+  std::vector<PivotCell> cells(nk * np);
   std::vector<CompensatedSum> row_total(nk), col_total(np);
   double grand = 0.0;
   bool grand_any = false;
@@ -94,7 +94,7 @@ Table pivot_periods(const Table& rows, std::string_view key_column, std::string_
     if (row_key[r] == kNone) continue;
     std::size_t kr = out_row[row_key[r]];
     std::size_t pc = column_of_slot[row_period[r]];
-    Cell_& cell = cells[kr * np + pc];
+    PivotCell& cell = cells[kr * np + pc];
     cell.booked = true;
     if (amount.is_missing(r)) continue;
     double v = amount.doubles[r];
@@ -114,7 +114,7 @@ Table pivot_periods(const Table& rows, std::string_view key_column, std::string_
     Column c(name, ColumnKind::Double);
     c.reserve(nk + 1);
     for (std::size_t kr = 0; kr < nk; ++kr) {
-      const Cell_& cell = cells[kr * np + pc];
+      const PivotCell& cell = cells[kr * np + pc];
       if (cell.booked) c.push_double(cell.sum.value());
       else c.push_missing();
     }
