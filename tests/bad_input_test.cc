@@ -162,6 +162,11 @@ enum class Setup {
   kBalanceDanglingLink,   // the balance file is a link to a file that is gone
   kExportIsFile,          // a plain file stands where the Export folder belongs
   kYearFolderReadOnly,    // the first month's year folder allows no new files
+  // A first run exports every month; then the months from the failing one on
+  // lose their XML files, as if they were still to come, and the files of the
+  // fixture's resaved/ replace those of data/ (an input saved again in a
+  // spreadsheet program between two runs).
+  kResavedAfterEarlierRun,
 };
 
 struct Case {
@@ -190,7 +195,22 @@ const Case kCases[] = {
     // Line 3 is blank and still counts; line 5 holds a seventh field.
     {"LineWithTooManyFields", "bad_too_many_fields", Setup::kNone, false, {kBalance, "line 5"}},
     // The name stands on the error line in UTF-8, as in the protocol log.
-    {"TranslationInUtf8", "bad_utf8_translation", Setup::kNone, false, {kTranslation, "Konto_Nr_H\xc3\xa4ndler"}},
+    {"TranslationInUtf8", "bad_utf8_translation", Setup::kNone, false,
+     {kTranslation, "Konto_Nr_H\xc3\xa4ndler", "(the header looks UTF-8 encoded: save it as CSV in Latin-1 / Windows-1252)"}},
+    // Files saved again as "CSV UTF-8" or with commas: their rows would join
+    // without account and period and vanish, so the header check stops the run.
+    {"BalanceSavedWithByteOrderMark", "bad_balance_bom", Setup::kResavedAfterEarlierRun, true,
+     {"GuV_Bilanz_Salden_2024.csv: the header lacks Konto_Nr_H\xc3\xa4ndler (the file starts with a UTF-8 "
+      "byte-order mark: save it as CSV in Latin-1 / Windows-1252)"}},
+    {"BalanceSavedWithCommas", "bad_balance_commas", Setup::kResavedAfterEarlierRun, true,
+     {"GuV_Bilanz_Salden_2024.csv: the header lacks Konto_Nr_H\xc3\xa4ndler, Bookkeep Period (the header is a "
+      "single field holding \",\": the separator must be \";\")"}},
+    {"OlderBalanceSavedAsUtf8", "bad_balance_utf8_older", Setup::kResavedAfterEarlierRun, true,
+     {"GuV_Bilanz_Salden_2023.csv: the header lacks Konto_Nr_H\xc3\xa4ndler (the header looks UTF-8 encoded: "
+      "save it as CSV in Latin-1 / Windows-1252)"}},
+    {"TranslationSavedWithByteOrderMark", "bad_translation_bom", Setup::kResavedAfterEarlierRun, true,
+     {"Kontenrahmen_uebersetzt.csv: missing columns Konto_Nr_H\xc3\xa4ndler (the file starts with a UTF-8 "
+      "byte-order mark: save it as CSV in Latin-1 / Windows-1252)"}},
     {"AccountWithSevenSegments", "bad_seven_segments", Setup::kNone, true, {kTranslation, "01-01-8400-11-01-01-09"}},
     {"EveryAccountWithFiveSegments", "bad_five_segments", Setup::kNone, false, {kTranslation}},
     {"PeriodKeyOfSevenCharacters", "bad_seven_char_period", Setup::kNone, true, {kBalance, "{F-1}0"}},
@@ -247,6 +267,16 @@ TEST_P(BadInputCase, FailsCleanlyWithOneLine) {
       fs::create_directories(base_ / "Export" / w[0].year / "info");
       fs::permissions(base_ / "Export" / w[0].year, fs::perms::owner_read | fs::perms::owner_exec);
       break;
+    case Setup::kResavedAfterEarlierRun: {
+      RunResult first = run_program(base_, sandbox_ / "capture", std::chrono::seconds(60));
+      ASSERT_TRUE(first.exited && first.status == 0) << "the earlier run failed: " << first.err;
+      for (std::size_t i = fail; i < w.size(); ++i)
+        fs::remove(base_ / "Export" / w[i].year / ("export_" + w[i].tag() + ".xml"));
+      for (const auto& e : fs::directory_iterator(base_ / "resaved"))
+        fs::rename(e.path(), base_ / "data" / e.path().filename());
+      fs::remove(base_ / "resaved");
+      break;
+    }
   }
 
   for (int attempt = 1; attempt <= 2; ++attempt) {

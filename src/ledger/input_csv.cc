@@ -19,6 +19,7 @@
 
 #include <fast_float/fast_float.h>
 
+#include "ledger/header_hint.h"
 #include "table/names.h"
 
 namespace tarvek {
@@ -575,6 +576,14 @@ void split_csv_records(std::string_view bytes, const std::string& path_for_error
 
 namespace {
 
+void require_columns(const std::vector<std::string>& names, const std::vector<std::string>& required,
+                     const std::string& path) {
+  std::string lacking;
+  for (const std::string& name : required)
+    if (std::find(names.begin(), names.end(), name) == names.end()) lacking += (lacking.empty() ? "" : ", ") + name;
+  if (!lacking.empty()) throw Error(path + ": the header lacks " + lacking + header_hint(names));
+}
+
 // Reads one file; with `append_to`, a file whose header names the same
 // columns in the same order, read as text where those are text and as
 // doubles where the columns must be doubles, is parsed straight into the
@@ -605,6 +614,7 @@ Table read_file(const std::string& path, const InputOptions& options, Table* app
       have_header = true;
       std::vector<std::string> header(fields.begin(), fields.end());
       names = column_names(header);
+      require_columns(names, options.required, path);
       ncols = names.size();
       ntext = std::min(options.text_columns, ncols);
       const auto& forced = options.always_double;
@@ -710,6 +720,9 @@ InputOptions balance_options(std::size_t reserve_bytes) {
   InputOptions options;
   options.reserve_bytes = reserve_bytes;
   options.text_columns = 2;
+  // A file without its key columns would join as rows of no account and no
+  // period, which drop out of every month without a word.
+  options.required = {std::string(names::kDealerAccount), std::string(names::kBookkeepPeriod)};
   options.always_double = {std::string(names::kDebitAmount), std::string(names::kCreditAmount),
                            std::string(names::kDebitQuantity), std::string(names::kCreditQuantity)};
   return options;

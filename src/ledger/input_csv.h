@@ -35,6 +35,7 @@ void set_read_buffer_size(std::size_t bytes);
 struct InputOptions {
   std::size_t text_columns = 0;            // leading columns read as text, by position
   std::vector<std::string> always_double;  // inferred columns never read as whole numbers
+  std::vector<std::string> required;       // names the header must hold, else an error names the file
   std::size_t reserve_bytes = 0;           // size the columns for at least this many bytes of input
 };
 
@@ -47,7 +48,8 @@ Table read_input_csv(const std::string& path, const InputOptions& options);
 Table read_translation_file(const std::string& path);
 
 // One balance file: the first two columns are text, and the four amount and
-// quantity columns are always doubles.
+// quantity columns are always doubles. A header without the dealer account or
+// the period key is an error naming the file, before any row is read.
 // `reserve_bytes`: columns get room for the rows of this many bytes (to join
 // further files onto them without growing).
 Table read_balance_file(const std::string& path, std::size_t reserve_bytes = 0);

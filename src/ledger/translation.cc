@@ -4,6 +4,7 @@
 #include <array>
 #include <unordered_set>
 
+#include "ledger/header_hint.h"
 #include "table/names.h"
 #include "table/row_key.h"
 
@@ -50,7 +51,7 @@ Table translation_table(const Table& file_table, const std::string& path) {
   std::string missing;
   for (std::string_view name : kTranslationColumns)
     if (!file_table.find(name)) missing += (missing.empty() ? "" : ", ") + std::string(name);
-  if (!missing.empty()) throw Error(path + ": missing columns " + missing);
+  if (!missing.empty()) throw Error(path + ": missing columns " + missing + header_hint(file_table.names()));
 
   Table t;
   for (std::string_view name : kTranslationColumns) {
