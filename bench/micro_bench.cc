@@ -80,11 +80,12 @@ BENCHMARK(BM_Pivot)->Arg(1000000);
 void BM_ClassifyAndRules(benchmark::State& state) {
   Table working = pivot_periods(translated_rows(200000), "Konto_Nr_SKR51");
   split_account_segments(working);
+  const RulePatterns patterns;
   for (auto _ : state) {
     Table t = working;
-    classify(t);
+    classify(t, patterns);
     join_make_codes(t, {{"01", "1844"}});
-    apply_rules(t);
+    apply_rules(t, patterns);
     benchmark::DoNotOptimize(t);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * working.rows()));

@@ -25,12 +25,12 @@ class ProtocolLogTest : public ::testing::Test {
     dir_ = tmpl;
   }
   void TearDown() override {
-    ProtocolLog::instance().close();
+    log.close();
     std::filesystem::remove_all(dir_);
   }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
-  ProtocolLog& log = ProtocolLog::instance();
+  ProtocolLog log;
   std::string dir_;
 };
 

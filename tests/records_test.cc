@@ -20,9 +20,10 @@ Table working(const std::vector<std::string>& accounts, const std::vector<std::s
   Table t = pivot_periods(table({texts("Konto_Nr_SKR51", accounts), texts("period", periods), amounts("amount", values)}),
                           "Konto_Nr_SKR51");
   split_account_segments(t);
-  classify(t);
+  const RulePatterns patterns;
+  classify(t, patterns);
   join_make_codes(t, {{"01", "1844"}});
-  apply_rules(t);
+  apply_rules(t, patterns);
   validate_rows(t);
   return t;
 }
@@ -91,15 +92,16 @@ TEST(Records, UnmappedReport) {
                           amounts("amount", {1.0, 2.0, 3.0, 4.0, 5.0}),
                           texts("period", {"Period01", "Period03", "Period03", "Period02", "Period01"})});
   Table translation = table({texts(std::string(names::kDealerAccount), {"T"}), texts("Konto_Nr_SKR51", {""})});
-  std::optional<Table> report = unmapped_report(bookings, translation);
-  ASSERT_TRUE(report.has_value());
+  std::optional<Table> unmapped = unmapped_bookings(bookings, translation);
+  ASSERT_TRUE(unmapped.has_value());
+  std::optional<Table> report = unmapped_report(*unmapped);
   EXPECT_EQ(report->label->name, std::string(names::kDealerAccount));
   EXPECT_EQ(report->label->values, (std::vector<std::string>{"U", "U_STK", "CumulatedYear"}));
   EXPECT_EQ(report->names(), (std::vector<std::string>{"Period02", "Period03", "CumulatedYear"}));
 
   Table all_mapped = table({texts(std::string(names::kDealerAccount), {"T", "U", "U_STK"}),
                             texts("Konto_Nr_SKR51", {"a", "b", "c"})});
-  EXPECT_FALSE(unmapped_report(bookings, all_mapped).has_value());
+  EXPECT_FALSE(unmapped_bookings(bookings, all_mapped).has_value());
 }
 
 }  // namespace

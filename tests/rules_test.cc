@@ -23,9 +23,10 @@ Table run_rules(const std::vector<std::string>& accounts, const std::vector<Make
       table({texts("Konto_Nr_SKR51", accounts), texts("period", periods), amounts("amount", values)}),
       "Konto_Nr_SKR51");
   split_account_segments(t);
-  classify(t);
+  const RulePatterns patterns;
+  classify(t, patterns);
   join_make_codes(t, makes);
-  apply_rules(t);
+  apply_rules(t, patterns);
   return t;
 }
 

@@ -12,13 +12,8 @@
 
 namespace tarvek {
 
-ProtocolLog& ProtocolLog::instance() {
-  static ProtocolLog log;
-  return log;
-}
-
 ProtocolLog::~ProtocolLog() {
-  // At process end; nothing is buffered, so a failing close loses nothing.
+  // Nothing is buffered, so a failing close loses nothing.
   if (fd_ >= 0) ::close(fd_);
 }
 

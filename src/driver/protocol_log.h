@@ -1,7 +1,9 @@
-// The protocol log of a period: leveled entries in one file at a time, for
-// the whole process. Messages come as Latin-1 and are written in UTF-8, each
-// entry "LEVEL:root:<message>" with CR LF after every line of it. An entry
-// reaches the file when it is made, so a failure later leaves it there.
+// The protocol log of a period: leveled entries in one file at a time.
+// Messages come as Latin-1 and are written in UTF-8, each entry
+// "LEVEL:root:<message>" with CR LF after every line of it. An entry reaches
+// the file when it is made, so a failure later leaves it there. The run owns
+// one log and reopens it for every period; runs follow one another, so one
+// log file is open at a time in the process.
 #pragma once
 
 #include <string>
@@ -11,8 +13,8 @@ namespace tarvek {
 
 class ProtocolLog {
  public:
-  static ProtocolLog& instance();
-
+  ProtocolLog() = default;
+  ~ProtocolLog();
   ProtocolLog(const ProtocolLog&) = delete;
   ProtocolLog& operator=(const ProtocolLog&) = delete;
 
@@ -26,14 +28,16 @@ class ProtocolLog {
   void info(std::string_view latin1_message);
   void error(std::string_view latin1_message);
 
+  // Closes the open log, if any. Throws Error naming the path when the
+  // close fails.
   void close();
 
+  // True while a log file is open.
   bool is_open() const { return fd_ >= 0; }
+  // The path of the open (or last opened) log.
   const std::string& path() const { return path_; }
 
  private:
-  ProtocolLog() = default;
-  ~ProtocolLog();
 
   void write_entry(std::string_view level, std::string_view message);
 

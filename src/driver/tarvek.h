@@ -1,19 +1,21 @@
 // The run object of one base folder: its settings and paths, the period being
-// exported with its output paths, the scheduler over the trailing twelve
-// months, and the period export itself.
+// exported with its output paths, the open protocol log, and the period export
+// itself. What depends only on the inputs is read and prepared once per run
+// and reused for every month.
 #pragma once
 
 #include <pugixml.hpp>
 
-#include <iosfwd>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "driver/clock.h"
+#include "driver/protocol_log.h"
+#include "driver/run_inputs.h"
 #include "ledger/fiscal_calendar.h"
+#include "mapping/rules.h"
 #include "output/hbv_xml.h"
 #include "table/make_site.h"
 #include "table/table.h"
@@ -22,6 +24,8 @@ namespace tarvek {
 
 class TARVEK {
  public:
+  // Lists the balance files of <base_dir>/data; reads nothing else, creates
+  // nothing.
   explicit TARVEK(std::string base_dir, Clock clock = local_now);
 
   // Settings and paths fixed at construction.
@@ -35,16 +39,29 @@ class TARVEK {
   std::string debug_file, account_ignored, account_invalid;
   std::string last_year, last_year2, next_year;
 
+  // Fixes the period: sets every period attribute and opens the period's
+  // protocol log (emptied). Throws when the log cannot be opened or the year
+  // is no decimal number.
   void set_bookkeep_period(const std::string& year, const std::string& month);
+  // <base>/Export/<year>/export_<year>-<month>.xml of the current period;
+  // throws when no period is set.
   std::string export_filename() const;
+  // <base>/Export/<year>/info/ of the current period; throws when no period is set.
   std::string export_info_dir() const;
+  // <base>/Export/<year>/export_<year>-<month>.xml for any period.
   std::string export_filename_for_period(const std::string& year, const std::string& month) const;
 
+  // The period map of the current period.
   PeriodMap bookkeep_filter() const;
+  // Splits the SKR51 account of the working table into its six segments.
   Table& extract_acct_info(Table& df);
   // Removes temporary files that a killed run left in the period's folders.
   void remove_stale_temporary_files() const;
+  // The ten header fields of the current period's document.
   std::vector<HeaderField> header(const std::vector<MakeEntry>& makes, const std::vector<SiteEntry>& sites) const;
+  // Writes the document of the records to `target`, by default the current
+  // period's XML path. Throws before touching the file when a value cannot be
+  // written.
   void export_xml(const Table& records, const PeriodMap& bk_filter, int period_no,
                   const std::vector<MakeEntry>& makes, const std::vector<SiteEntry>& sites,
                   const std::string& target = "") const;
@@ -57,21 +74,33 @@ class TARVEK {
 
   // The twelve months before the current one, oldest first.
   std::vector<std::pair<std::string, std::string>> trailing_periods() const;
+  // Exports every month of trailing_periods() whose XML file is missing.
   void export_all_periods();
-  // The XML path, or nullopt when the period has no data.
+  // Exports one month; returns the XML path, or nullopt when the period has
+  // no data. Throws on any failure.
   std::optional<std::string> export_period(const std::string& year, const std::string& month);
 
  private:
-  // The inputs are read once per run object and reused for every month; what
-  // each month logs and computes from them is the same as from a fresh read.
-  struct Inputs;
-  std::shared_ptr<Inputs> inputs_;
-  const Table& translation_file();
-  Clock clock_;
-  bool period_set_ = false;
   void require_period() const;
+  // The stages of a period export, in the order export_period runs them.
+  const TranslationInputs& translation_inputs();
+  const BalanceInputs& balance_inputs();
+  std::optional<BookingSet> bookings_of_month(const BalanceInputs& balances, const FilterKeys& keys,
+                                              const PeriodMap& bk_filter);
+  TranslatedMonth translate_month(BookingSet bookings, const BalanceInputs& balances, const Table& translation);
+  Table working_table(const Table& translated_rows);
+  void classify_and_correct(Table& working, const std::vector<MakeEntry>& makes);
+  Table validate_and_reduce(Table& working);
+
+  Clock clock_;
+  ProtocolLog log_;
+  RulePatterns patterns_;
+  bool period_set_ = false;
+  std::optional<TranslationInputs> translation_;
+  std::optional<BalanceInputs> balances_;
 };
 
+// Exports one base folder: a fresh run object and export_all_periods.
 void tarvek_export(const std::string& base_dir, const Clock& clock = local_now);
 // Exports every sub-folder of base_dir, printing each folder's name first.
 void tarvek_local(const std::string& base_dir, std::ostream& out, const Clock& clock = local_now);

@@ -148,10 +148,8 @@ std::optional<Table> unmapped_bookings(const Table& bookings, const Table& trans
   return bookings.filter(keep);
 }
 
-std::optional<Table> unmapped_report(const Table& bookings, const Table& translation) {
-  std::optional<Table> unmapped = unmapped_bookings(bookings, translation);
-  if (!unmapped) return std::nullopt;
-  return pivot_periods(*unmapped, names::kDealerAccount);
+Table unmapped_report(const Table& unmapped_bookings) {
+  return pivot_periods(unmapped_bookings, names::kDealerAccount);
 }
 
 }  // namespace tarvek

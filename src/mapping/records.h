@@ -29,7 +29,8 @@ Table records_table(const Table& working);
 // that is missing has none); nullopt when there are none.
 std::optional<Table> unmapped_bookings(const Table& bookings, const Table& translation);
 
-// Those bookings pivoted by dealer account, or nullopt.
-std::optional<Table> unmapped_report(const Table& bookings, const Table& translation);
+// The unmapped-account report: those bookings pivoted by dealer account.
+// Throws as pivot_periods does.
+Table unmapped_report(const Table& unmapped_bookings);
 
 }  // namespace tarvek

@@ -30,18 +30,19 @@ struct Test {
   bool anchored = true;
 };
 
-// The results of a test over every row; the pattern is compiled once.
-std::vector<Tri> run_test(const Table& t, const Test& test) {
-  static std::unordered_map<std::string, std::unique_ptr<RE2>> compiled;
-  std::string pattern = test.anchored ? "^(?:" + std::string(test.pattern) + ")" : std::string(test.pattern);
-  auto& re = compiled[pattern];
-  if (!re) re = std::make_unique<RE2>(pattern, latin1());
+std::string anchored_pattern(const Test& test) {
+  return test.anchored ? "^(?:" + std::string(test.pattern) + ")" : std::string(test.pattern);
+}
+
+// The results of a test over every row.
+std::vector<Tri> run_test(const Table& t, const Test& test, const RulePatterns& patterns) {
+  const RE2& re = patterns.compiled(anchored_pattern(test));
   const Column& column = t.at(test.column);
   std::vector<Tri> out(t.rows());
   for (std::size_t r = 0; r < out.size(); ++r) {
     std::optional<std::string_view> text = column.text_or_missing(r);
     if (!text) out[r] = Tri::Missing;
-    else out[r] = RE2::PartialMatch(re2::StringPiece(text->data(), text->size()), *re) ? Tri::True : Tri::False;
+    else out[r] = RE2::PartialMatch(re2::StringPiece(text->data(), text->size()), re) ? Tri::True : Tri::False;
   }
   return out;
 }
@@ -91,6 +92,10 @@ const std::vector<Rule>& rule_table() {
 }
 
 
+// Classification: a balance account, a statistics account, an account of
+// class 9.
+const Test kClassifyTests[] = {{names::kAccount, "[013]"}, {names::kAccount, "_STK", false}, {names::kAccount, "[9]"}};
+
 Column tri_flag_column(std::string name, const std::vector<Tri>& values) {
   Column c(std::move(name), ColumnKind::Flag);
   for (Tri v : values) {
@@ -102,10 +107,29 @@ Column tri_flag_column(std::string name, const std::vector<Tri>& values) {
 
 }  // namespace
 
-void classify(Table& t) {
-  std::vector<Tri> bilanz = run_test(t, {kAcct, "[013]"});
-  std::vector<Tri> statistics = run_test(t, {kAcct, "_STK", false});
-  std::vector<Tri> class9 = run_test(t, {kAcct, "[9]"});
+RulePatterns::RulePatterns() {
+  auto add = [&](const Test& test) {
+    std::string pattern = anchored_pattern(test);
+    auto& re = compiled_[pattern];
+    if (!re) re = std::make_unique<RE2>(pattern, latin1());
+  };
+  for (const Test& test : kClassifyTests) add(test);
+  for (const Rule& rule : rule_table())
+    for (const Test& test : rule.tests) add(test);
+}
+
+RulePatterns::~RulePatterns() = default;
+
+const re2::RE2& RulePatterns::compiled(const std::string& pattern) const {
+  auto it = compiled_.find(pattern);
+  if (it == compiled_.end()) throw Error("no compiled rule pattern " + pattern);
+  return *it->second;
+}
+
+void classify(Table& t, const RulePatterns& patterns) {
+  std::vector<Tri> bilanz = run_test(t, kClassifyTests[0], patterns);
+  std::vector<Tri> statistics = run_test(t, kClassifyTests[1], patterns);
+  std::vector<Tri> class9 = run_test(t, kClassifyTests[2], patterns);
   Column kind("Kontoart", ColumnKind::Text), first("Konto_1", ColumnKind::Text);
   const Column& acct = t.at(names::kAccount);
   for (std::size_t r = 0; r < t.rows(); ++r) {
@@ -201,7 +225,7 @@ DebugSums debug_sums(const Table& t) {
   return {group_sums(t, {"Kontoart"}), group_sums(t, {"Kontoart", "Konto_1"}), group_sums(t, {names::kAccount})};
 }
 
-void apply_rules(Table& t) {
+void apply_rules(Table& t, const RulePatterns& patterns) {
   const std::size_t n = t.rows();
   for (const Rule& rule : rule_table()) {
     const Column& make = t.at(names::kMake);  // re-fetched: adding flag columns moves the columns
@@ -211,11 +235,11 @@ void apply_rules(Table& t) {
       for (std::size_t r = 0; r < n; ++r)
         flag[r] = !bilanz.is_missing(r) && bilanz.flags[r] ? Tri::True : Tri::False;
     } else if (rule.tests.size() == 1) {
-      flag = run_test(t, rule.tests[0]);  // a single test keeps a missing result
+      flag = run_test(t, rule.tests[0], patterns);  // a single test keeps a missing result
     } else {
       if (rule.join == Join::Or) flag.assign(n, Tri::False);
       for (const Test& test : rule.tests) {
-        std::vector<Tri> result = run_test(t, test);
+        std::vector<Tri> result = run_test(t, test, patterns);
         for (std::size_t r = 0; r < n; ++r) {
           bool hit = result[r] == Tri::True;  // missing counts as false
           bool now = flag[r] == Tri::True;

@@ -3,20 +3,48 @@
 // corrects cost centre, cost carrier and sales channel.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "table/make_site.h"
 #include "table/table.h"
 
+namespace re2 {
+class RE2;
+}
+
 namespace tarvek {
 
-void classify(Table& working);
+// The patterns of the classification and of the rule table, compiled once:
+// a run builds one and hands it to every month.
+class RulePatterns {
+ public:
+  RulePatterns();
+  ~RulePatterns();
+  RulePatterns(const RulePatterns&) = delete;
+  RulePatterns& operator=(const RulePatterns&) = delete;
+
+  // The compiled form of a pattern of the tables; throws Error for any other.
+  const re2::RE2& compiled(const std::string& pattern) const;
+
+ private:
+  std::unordered_map<std::string, std::unique_ptr<re2::RE2>> compiled_;
+};
+
+// Appends Bilanz (the account starts with 0, 1 or 3), Kontoart ("3" for
+// statistics and class-9 accounts, else "1" for balance and "2" for other
+// accounts) and Konto_1 (the first character of the account).
+void classify(Table& working, const RulePatterns& patterns);
 
 // Appends Marke_HBV: the code of the first make-list entry of the row's make
 // number (a row appears once even when its make has several entries); make
 // "99" where there is none. Rows are then labelled 0, 1, 2, ...
 void join_make_codes(Table& working, const std::vector<MakeEntry>& makes);
 
+// The sums of the amount columns per Kontoart, per Kontoart and Konto_1, and
+// per Konto_Nr, keys in text order; rows with a missing key are left out.
 struct DebugSums {
   Table by_kind;             // per Kontoart
   Table by_kind_and_first;   // per Kontoart and Konto_1
@@ -24,8 +52,8 @@ struct DebugSums {
 };
 DebugSums debug_sums(const Table& working);
 
-// The seventeen rules in order; each flag is computed once from the values
-// the earlier rules left.
-void apply_rules(Table& working);
+// Applies the seventeen rules in order, appending each rule's flag column;
+// each flag is computed once from the values the earlier rules left.
+void apply_rules(Table& working, const RulePatterns& patterns);
 
 }  // namespace tarvek

@@ -16,6 +16,7 @@
 #include "output/atomic_file.h"
 #include "output/hbv_xml.h"
 #include "output/report_csv.h"
+#include "table/utf8.h"
 
 namespace tarvek {
 
@@ -33,26 +34,10 @@ std::string code_point_text(char32_t cp) {
 std::string utf8_to_latin1(std::string_view in, std::string& out) {
   out.clear();
   out.reserve(in.size());
-  const std::size_t n = in.size();
-  for (std::size_t i = 0; i < n;) {
-    auto c = static_cast<unsigned char>(in[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    std::size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? (c < 0xF0 ? 3 : 0) : c >= 0xC2 ? 2 : 0;
-    if (len == 0 || i + len > n) return "invalid UTF-8 byte sequence";
-    char32_t cp = len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-    for (std::size_t k = 1; k < len; ++k) {
-      auto d = static_cast<unsigned char>(in[i + k]);
-      if ((d & 0xC0) != 0x80) return "invalid UTF-8 byte sequence";
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    // Overlong forms and surrogates are no characters.
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-      return "invalid UTF-8 byte sequence";
+  for (std::size_t i = 0; i < in.size();) {
+    char32_t cp = 0;
+    const std::size_t len = utf8_sequence(in, i, &cp);
+    if (len == 0) return "invalid UTF-8 byte sequence";
     if (cp > 0xFF) return "character " + code_point_text(cp) + " cannot be written in Latin-1";
     out += static_cast<char>(static_cast<unsigned char>(cp));
     i += len;

@@ -1,0 +1,184 @@
+// The export of one month: one linear pipeline of named stages over in-memory
+// tables. Each stage writes its protocol-log entries and files; a failure
+// anywhere ends the run with the entries made so far in the log.
+#include <algorithm>
+
+#include "driver/tarvek.h"
+#include "ledger/input_csv.h"
+#include "ledger/translation.h"
+#include "mapping/account_translation.h"
+#include "mapping/pivot.h"
+#include "mapping/records.h"
+#include "output/report_csv.h"
+#include "table/control_characters.h"
+#include "table/log_render.h"
+#include "table/names.h"
+#include "table/number_text.h"
+
+namespace tarvek {
+
+namespace {
+
+// The protocol log shows tables of up to 500 rows whole, floats with two decimals.
+const RenderSettings kLogRendering{500, 2};
+
+// Make and site codes come from the translation file; a control character
+// there cannot go into the XML document, and the error names that file.
+void check_list_texts(const std::vector<MakeEntry>& makes, const std::vector<SiteEntry>& sites,
+                      const std::string& path) {
+  auto check = [&](const std::string& text, const char* column, const std::string& entry) {
+    for (unsigned char c : text)
+      if (forbidden_in_xml(c))
+        throw Error(path + ": control character " + printable(std::string(1, static_cast<char>(c))) + " in " +
+                    column + " of " + entry + ": it cannot be written to the XML document");
+  };
+  for (const MakeEntry& m : makes) {
+    check(m.make, "Marke", "make " + m.make);
+    check(m.make_code, "Marke_HBV", "make " + m.make);
+  }
+  for (const SiteEntry& s : sites) {
+    check(s.make, "Marke", "make " + s.make + ", site " + s.site);
+    check(s.site, "Standort", "make " + s.make + ", site " + s.site);
+    check(s.site_code, "Standort_HBV", "make " + s.make + ", site " + s.site);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> TARVEK::export_period(const std::string& year, const std::string& month) {
+  set_bookkeep_period(year, month);
+  remove_stale_temporary_files();
+  const Table& translation = translation_inputs().translation;
+  const BalanceInputs& balances = balance_inputs();
+  const FilterKeys keys = filter_keys(current_year, current_month, first_month_of_financial_year);
+  const PeriodMap bk_filter = bookkeep_filter();
+  std::optional<BookingSet> bookings = bookings_of_month(balances, keys, bk_filter);
+  if (!bookings) return std::nullopt;
+  const int periods = period_no(bk_filter, keys.to);
+
+  TranslatedMonth month_rows = translate_month(std::move(*bookings), balances, translation);
+  Table working = working_table(month_rows.rows);
+  month_rows.rows = Table();  // the pivot holds what is needed of them
+  classify_and_correct(working, month_rows.makes);
+  Table records = validate_and_reduce(working);
+  // The XML file marks the month as done, so it is written last: a run that
+  // stops before it leaves a month that the next run exports again whole.
+  if (month_rows.unmapped) write_report_csv(unmapped_report(*month_rows.unmapped), account_ignored, true);
+  check_list_texts(month_rows.makes, month_rows.sites, account_translation);
+  export_xml(records, bk_filter, periods, month_rows.makes, month_rows.sites);
+  return export_filename();
+}
+
+// Log entries 1 and 2 and the prepared table; read at the first month only.
+const TranslationInputs& TARVEK::translation_inputs() {
+  if (translation_) {
+    log_.info(translation_->size_entry);
+    log_.info(translation_->duplicates_entry);
+    return *translation_;
+  }
+  const Table file = read_translation_file(account_translation);
+  TranslationInputs inputs{size_text(file), {}, {}};
+  log_.info(inputs.size_entry);
+  inputs.duplicates_entry = render_table(duplicate_report(file), kLogRendering);
+  log_.info(inputs.duplicates_entry);
+  inputs.translation = translation_table(file, account_translation);
+  translation_ = std::move(inputs);
+  return *translation_;
+}
+
+const BalanceInputs& TARVEK::balance_inputs() {
+  if (balances_) return *balances_;
+  if (account_bookings.empty())
+    throw Error(base_dir + "/data: no balance file GuV_Bilanz_Salden*.csv: nothing to join");
+  std::vector<std::size_t> rows_per_file;
+  BalanceInputs inputs{read_balance_rows(account_bookings, &rows_per_file), {}};
+  std::size_t rows = 0;
+  for (std::size_t i = 0; i < rows_per_file.size(); ++i) {
+    inputs.origin.paths.push_back(account_bookings[i]);
+    inputs.origin.first_rows.push_back(rows);
+    rows += rows_per_file[i];
+  }
+  balances_ = std::move(inputs);
+  return *balances_;
+}
+
+// Log entries 3 and 4, then the no-data stop (entry 5) or entry 6.
+std::optional<BookingSet> TARVEK::bookings_of_month(const BalanceInputs& balances, const FilterKeys& keys,
+                                                    const PeriodMap& bk_filter) {
+  // The balance files' other columns reach no output: only their count is
+  // logged. A column named like a translation column is carried along, so
+  // that the join meets the clash.
+  std::vector<std::string_view> carried = {names::kDealerAccount, names::kBookkeepPeriod};
+  for (std::string_view name : {names::kSkrAccount, names::kMake, names::kMakeCode, names::kSite, names::kSiteCode})
+    if (balances.rows.find(name)) carried.push_back(name);
+  BookingSet set = assemble_bookings(
+      balances.rows, keys, balances.origin,
+      [&](double opening_balance) {
+        log_.info("Gewinn/Verlustvortrag");
+        log_.info(render_number(opening_balance));
+      },
+      carried);
+  if (set.bookings.rows() == 0) {
+    log_.error("ABBRUCH!!! Keine Daten vorhanden!");
+    return std::nullopt;
+  }
+  add_period_column(set.bookings, bk_filter, set.source_rows, balances.origin);
+  // The log counts every balance column, amount and period, carried or not.
+  log_.info("df_bookings: " + size_text(set.bookings.rows(), balances.rows.cols() + 2));
+  return set;
+}
+
+// Log entry 7; the bookings go when the stage ends, before the pivot, which
+// is when a month needs most memory.
+TranslatedMonth TARVEK::translate_month(BookingSet set, const BalanceInputs& balances, const Table& translation) {
+  std::vector<std::string_view> joined = {names::kAmount, names::kPeriod};
+  for (std::string_view name : {names::kSkrAccount, names::kMake, names::kMakeCode, names::kSite, names::kSiteCode})
+    if (balances.rows.find(name)) joined.push_back(name);
+  TranslatedMonth month;
+  month.rows = join_translation(set.bookings, translation, joined);
+  log_.info("df_combined: " + size_text(month.rows.rows(), balances.rows.cols() + 2 + 5));
+  month.unmapped = unmapped_bookings(set.bookings, translation);
+  normalise_codes(month.rows);
+  month.makes = make_list(month.rows);
+  month.sites = site_list(month.rows);
+  return month;
+}
+
+// Log entries 8 to 12.
+Table TARVEK::working_table(const Table& translated_rows) {
+  Table working = pivot_periods(translated_rows, names::kSkrAccount, account_translation);
+  log_.info("df_pivot: " + size_text(working));
+  extract_acct_info(working);
+  log_.info(size_text(working));
+  log_.info(render_names(working.names()));
+  std::vector<std::size_t> first_five;
+  for (std::size_t r = 0; r < std::min<std::size_t>(5, working.rows()); ++r) first_five.push_back(r);
+  log_.info(render_table(working.take(first_five), kLogRendering, names::kPeriod));
+  log_.info("df: " + size_text(working));
+  return working;
+}
+
+// Log entries 13 to 15 and the debug report.
+void TARVEK::classify_and_correct(Table& working, const std::vector<MakeEntry>& makes) {
+  classify(working, patterns_);
+  join_make_codes(working, makes);
+  DebugSums sums = debug_sums(working);
+  log_.info(render_table(sums.by_kind, kLogRendering));
+  log_.info(render_table(sums.by_kind_and_first, kLogRendering));
+  log_.info(render_table(sums.by_account, kLogRendering));
+  write_report_csv(sums.by_account, debug_file, true);
+  apply_rules(working, patterns_);
+}
+
+// The invalid-rows file, the working-table copy, log entry 16.
+Table TARVEK::validate_and_reduce(Table& working) {
+  validate_rows(working);
+  write_report_csv(invalid_rows(working), account_invalid, false);
+  const std::string xml_path = export_filename();
+  write_report_csv(working, xml_path.substr(0, xml_path.size() - 4) + ".csv", false);
+  Table records = records_table(working);
+  log_.info(size_text(records));
+  return records;
+}
+
+}  // namespace tarvek

@@ -1,0 +1,38 @@
+// What a run reads and prepares once and every month then uses, and what one
+// month passes from one stage of its export to the next.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ledger/bookings.h"
+#include "table/make_site.h"
+#include "table/table.h"
+
+namespace tarvek {
+
+// The translation file as read, the texts of its two log entries, and the
+// prepared translation table.
+struct TranslationInputs {
+  std::string size_entry;        // the file's size
+  std::string duplicates_entry;  // the rendered duplicate report
+  Table translation;
+};
+
+// The balance rows joined from every balance file, and where each row came from.
+struct BalanceInputs {
+  Table rows;
+  RowOrigin origin;
+};
+
+// A month's bookings with their SKR51 accounts, the make and site lists, and
+// the bookings of dealer accounts without translation (nullopt when none).
+struct TranslatedMonth {
+  Table rows;
+  std::vector<MakeEntry> makes;
+  std::vector<SiteEntry> sites;
+  std::optional<Table> unmapped;
+};
+
+}  // namespace tarvek
