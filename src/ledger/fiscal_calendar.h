@@ -17,16 +17,27 @@ struct PeriodEntry {
 // Thirteen entries: the opening key first, then the twelve months of the fiscal year.
 using PeriodMap = std::vector<PeriodEntry>;
 
+// The keys that cut a month's bookings out of the balance rows.
 struct FilterKeys {
-  std::string from, to, prev, opening, prev_opening;
+  std::string from;          // first month of the fiscal year: "202301"
+  std::string to;            // the exported month: "202304"
+  std::string prev;          // first month of the previous fiscal year
+  std::string opening;       // the year's opening key: "202300"
+  std::string prev_opening;  // the previous year's opening key
 };
 
 // The texts of year - 1, year - 2 and year + 1; throws when the year is no
 // decimal whole number.
 std::string year_offset(const std::string& year, int offset);
 
+// The period map of the fiscal year that holds year-month: the opening key
+// (<year>00) to OpeningBalance, then the twelve months from first_month on to
+// Period01 ... Period12. Throws when a year or first_month is no number, or
+// first_month is not 01 to 12.
 PeriodMap bookkeep_filter(const std::string& year, const std::string& month,
                           const std::string& first_month);
+// The filter keys of year-month in a fiscal year starting at first_month;
+// throws when the year is no decimal whole number.
 FilterKeys filter_keys(const std::string& year, const std::string& month,
                        const std::string& first_month);
 // Position (from 1) of filter_to in the map; throws naming the key when absent.
