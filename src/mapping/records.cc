@@ -4,22 +4,13 @@
 #include <unordered_set>
 
 #include "mapping/pivot.h"
+#include "mapping/rules.h"
 #include "table/compensated_sum.h"
 #include "table/names.h"
 
 namespace tarvek {
 
-const std::vector<std::string> ACCOUNT_INFO = {"Account",      "Make",        "Site",
-                                               "Origin",       "SalesChannel", "CostCarrier",
-                                               "CostAccountingString"};
-
 namespace {
-
-// Flags that hold no missing value and are counted per record.
-const std::string_view kCountedFlags[] = {
-    "NW_Verkauf_1",  "GW_Verkauf_2", "GW_Verkauf_3", "GW_Verkauf_4", "GW_Verkauf_5",
-    "GW_Verkauf_50", "NW_Verkauf_00", "GW_Stk_50",   "Konto_5er",    "Konto_5005",
-    "Konto_5007",    "Konto_914er",  "Teile_30_60",  "Service_40_70", "IsNumeric"};
 
 // Digits: 0 to 9 and the Latin-1 superscripts one, two and three.
 bool all_digits(std::string_view s) {
@@ -39,7 +30,7 @@ void validate_rows(Table& t) {
   for (const auto& [from, to] : renames) t.at(from).name = to;
 
   const char* parts[] = {"Make", "Site", "Origin", "SalesChannel", "CostCarrier"};
-  Column cas("CostAccountingString", ColumnKind::Text);
+  Column cas(std::string(names::kCostAccountingString), ColumnKind::Text);
   std::vector<std::uint8_t> numeric(t.rows());
   const Column& account = t.at("Account");
   for (std::size_t r = 0; r < t.rows(); ++r) {
@@ -59,11 +50,11 @@ void validate_rows(Table& t) {
     else cas.push_text(std::move(joined));
   }
   t.add(std::move(cas));
-  t.add(Column::of_flags("IsNumeric", std::move(numeric)));
+  t.add(Column::of_flags(std::string(names::kIsNumeric), std::move(numeric)));
 }
 
 Table invalid_rows(const Table& t) {
-  const Column& numeric = t.at("IsNumeric");
+  const Column& numeric = t.at(names::kIsNumeric);
   std::vector<std::uint8_t> keep(t.rows());
   for (std::size_t r = 0; r < t.rows(); ++r) keep[r] = !numeric.flags[r];
   Table out = t.filter(keep);
@@ -73,15 +64,17 @@ Table invalid_rows(const Table& t) {
 
 Table records_table(const Table& t) {
   std::vector<const Column*> keys;
-  for (const std::string& k : ACCOUNT_INFO) keys.push_back(&t.at(k));
+  for (std::string_view k : ACCOUNT_INFO) keys.push_back(&t.at(k));
   std::vector<const Column*> amounts;
   for (const Column& c : t.columns) {
     amounts.push_back(&c);
     if (c.name == names::kCumulatedYear) break;
   }
+  // Flags that hold no missing value are counted per record.
   std::vector<const Column*> flags;
-  for (std::string_view f : kCountedFlags) flags.push_back(&t.at(f));
-  const Column& numeric = t.at("IsNumeric");
+  for (std::string_view f : rule_flags_without_missing()) flags.push_back(&t.at(f));
+  flags.push_back(&t.at(names::kIsNumeric));
+  const Column& numeric = t.at(names::kIsNumeric);
 
   struct Group {
     std::vector<CompensatedSum> sums;
@@ -102,7 +95,7 @@ Table records_table(const Table& t) {
 
   Table out;
   for (std::size_t k = 0; k < keys.size(); ++k) {
-    Column col(ACCOUNT_INFO[k], ColumnKind::Text);
+    Column col(std::string(ACCOUNT_INFO[k]), ColumnKind::Text);
     for (const auto& [key, g] : groups) col.push_text(key[k]);
     out.columns.push_back(std::move(col));
   }
@@ -116,7 +109,7 @@ Table records_table(const Table& t) {
     for (const auto& [key, g] : groups) counts.push_back(g.counts[c]);
     out.columns.push_back(Column::of_ints(flags[c]->name, std::move(counts)));
   }
-  out.columns.push_back(Column::of_ints("Decimals", std::vector<std::int64_t>(groups.size(), 2)));
+  out.columns.push_back(Column::of_ints(std::string(names::kDecimals), std::vector<std::int64_t>(groups.size(), 2)));
   return out;
 }
 

@@ -11,9 +11,6 @@
 
 namespace tarvek {
 
-// The seven key fields of an export record, in order.
-extern const std::vector<std::string> ACCOUNT_INFO;
-
 // Renames the six segment columns to Make, Site, Account, Origin,
 // SalesChannel, CostCarrier, then appends CostAccountingString and IsNumeric.
 void validate_rows(Table& working);

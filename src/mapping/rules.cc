@@ -130,7 +130,7 @@ void classify(Table& t, const RulePatterns& patterns) {
   std::vector<Tri> bilanz = run_test(t, kClassifyTests[0], patterns);
   std::vector<Tri> statistics = run_test(t, kClassifyTests[1], patterns);
   std::vector<Tri> class9 = run_test(t, kClassifyTests[2], patterns);
-  Column kind("Kontoart", ColumnKind::Text), first("Konto_1", ColumnKind::Text);
+  Column kind(std::string(names::kAccountKind), ColumnKind::Text), first(std::string(names::kAccountClass), ColumnKind::Text);
   const Column& acct = t.at(names::kAccount);
   for (std::size_t r = 0; r < t.rows(); ++r) {
     std::string_view k = bilanz[r] == Tri::True ? "1" : "2";
@@ -140,7 +140,7 @@ void classify(Table& t, const RulePatterns& patterns) {
     if (!a) first.push_missing();
     else first.push_text(a->substr(0, 1));
   }
-  t.add(tri_flag_column("Bilanz", bilanz));
+  t.add(tri_flag_column(std::string(names::kBalanceFlag), bilanz));
   t.add(std::move(kind));
   t.add(std::move(first));
 }
@@ -222,7 +222,15 @@ Table group_sums(const Table& t, const std::vector<std::string_view>& key_column
 }  // namespace
 
 DebugSums debug_sums(const Table& t) {
-  return {group_sums(t, {"Kontoart"}), group_sums(t, {"Kontoart", "Konto_1"}), group_sums(t, {names::kAccount})};
+  return {group_sums(t, {names::kAccountKind}), group_sums(t, {names::kAccountKind, names::kAccountClass}),
+          group_sums(t, {names::kAccount})};
+}
+
+std::vector<std::string_view> rule_flags_without_missing() {
+  std::vector<std::string_view> out;
+  for (const Rule& rule : rule_table())
+    if (!rule.flag.empty() && rule.tests.size() > 1) out.push_back(rule.flag);
+  return out;
 }
 
 void apply_rules(Table& t, const RulePatterns& patterns) {
@@ -231,7 +239,7 @@ void apply_rules(Table& t, const RulePatterns& patterns) {
     const Column& make = t.at(names::kMake);  // re-fetched: adding flag columns moves the columns
     std::vector<Tri> flag(n, Tri::True);
     if (rule.flag.empty()) {
-      const Column& bilanz = t.at("Bilanz");
+      const Column& bilanz = t.at(names::kBalanceFlag);
       for (std::size_t r = 0; r < n; ++r)
         flag[r] = !bilanz.is_missing(r) && bilanz.flags[r] ? Tri::True : Tri::False;
     } else if (rule.tests.size() == 1) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +52,10 @@ struct DebugSums {
   Table by_account;          // per Konto_Nr: also the debug report
 };
 DebugSums debug_sums(const Table& working);
+
+// The flag columns of the rules that join two or more tests: such a flag
+// holds no missing value. In rule order.
+std::vector<std::string_view> rule_flags_without_missing();
 
 // Applies the seventeen rules in order, appending each rule's flag column;
 // each flag is computed once from the values the earlier rules left.

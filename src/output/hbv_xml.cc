@@ -4,8 +4,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "table/number_text.h"
 #include "table/latin1.h"
+#include "table/names.h"
+#include "table/number_text.h"
 
 namespace tarvek {
 
@@ -333,11 +334,11 @@ std::vector<HeaderField> hbv_header(const std::string& year, const std::string& 
 }
 
 std::vector<std::string> record_elements(const std::vector<std::string>& period_columns, int period_no) {
-  std::vector<std::string> out = {"Account", "Make", "Site", "Origin", "SalesChannel", "CostCarrier",
-                                  "CostAccountingString", "Decimals"};
+  std::vector<std::string> out(ACCOUNT_INFO.begin(), ACCOUNT_INFO.end());
+  out.emplace_back(names::kDecimals);
   for (int i = 0; i < period_no && i < static_cast<int>(period_columns.size()); ++i)
     out.push_back(period_columns[static_cast<std::size_t>(i)]);
-  out.push_back("CumulatedYear");
+  out.emplace_back(names::kCumulatedYear);
   return out;
 }
 

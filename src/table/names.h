@@ -2,6 +2,7 @@
 // tool are Latin-1 bytes, so the names with an umlaut are spelled in bytes.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace tarvek::names {
@@ -26,5 +27,20 @@ inline constexpr std::string_view kCostCarrier = "Kostentr\xE4ger";
 inline constexpr std::string_view kCumulatedYear = "CumulatedYear";
 inline constexpr std::string_view kOpeningBalance = "OpeningBalance";
 inline constexpr std::string_view kCarryForwardAccount = "01-01-0861-00-00-00";
+inline constexpr std::string_view kBalanceFlag = "Bilanz";
+inline constexpr std::string_view kAccountKind = "Kontoart";
+inline constexpr std::string_view kAccountClass = "Konto_1";
+inline constexpr std::string_view kCostAccountingString = "CostAccountingString";
+inline constexpr std::string_view kIsNumeric = "IsNumeric";
+inline constexpr std::string_view kDecimals = "Decimals";
 
 }  // namespace tarvek::names
+
+namespace tarvek {
+
+// The seven key fields of an export record, in order: records are grouped by
+// them, and every Record of the XML document starts with them.
+inline constexpr std::array<std::string_view, 7> ACCOUNT_INFO = {
+    "Account", "Make", "Site", "Origin", "SalesChannel", "CostCarrier", names::kCostAccountingString};
+
+}  // namespace tarvek
