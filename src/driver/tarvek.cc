@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "driver/folder_lock.h"
 #include "driver/protocol_log.h"
 #include "ledger/bookings.h"
 #include "ledger/input_csv.h"
@@ -113,8 +114,9 @@ PeriodMap TARVEK::bookkeep_filter() const {
 
 Table& TARVEK::extract_acct_info(Table& df) { return split_account_segments(df, account_translation); }
 
-void TARVEK::remove_stale_temporary_files() const {
-  for (const std::string& dir : {base_dir + "/Export/" + current_year, export_info_dir()}) {
+void TARVEK::remove_stale_temporary_files(const std::string& year) const {
+  const std::string year_dir = base_dir + "/Export/" + year;
+  for (const std::string& dir : {year_dir, year_dir + "/info"}) {
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
       if (e.path().filename().string().rfind(kTemporaryPrefix, 0) == 0) fs::remove(e.path(), ec);
@@ -159,19 +161,22 @@ std::vector<std::pair<std::string, std::string>> TARVEK::trailing_periods() cons
 }
 
 void TARVEK::export_all_periods() {
+  // Under the lock a month found missing is not being written by another
+  // run, and a temporary file found in its folders is a killed run's.
+  FolderLock lock(base_dir);
   for (const auto& [year, month] : trailing_periods()) {
     std::error_code ec;
     if (fs::exists(export_filename_for_period(year, month), ec)) continue;
     const std::string info = base_dir + "/Export/" + year + "/info";
     fs::create_directories(info, ec);
     if (ec) throw Error(info + ": cannot create folder: " + ec.message());
+    remove_stale_temporary_files(year);
     export_period(year, month);
   }
 }
 
 std::optional<std::string> TARVEK::export_period(const std::string& year, const std::string& month) {
   set_bookkeep_period(year, month);
-  remove_stale_temporary_files();
   ProtocolLog& log = ProtocolLog::instance();
 
   const Table& file = translation_file();

@@ -42,8 +42,9 @@ class TARVEK {
 
   PeriodMap bookkeep_filter() const;
   Table& extract_acct_info(Table& df);
-  // Removes temporary files that a killed run left in the period's folders.
-  void remove_stale_temporary_files() const;
+  // Removes temporary files that a killed run left in the folders of `year`;
+  // only safe while this run holds the base folder's lock.
+  void remove_stale_temporary_files(const std::string& year) const;
   std::vector<HeaderField> header(const std::vector<MakeEntry>& makes, const std::vector<SiteEntry>& sites) const;
   void export_xml(const Table& records, const PeriodMap& bk_filter, int period_no,
                   const std::vector<MakeEntry>& makes, const std::vector<SiteEntry>& sites,
@@ -57,6 +58,8 @@ class TARVEK {
 
   // The twelve months before the current one, oldest first.
   std::vector<std::pair<std::string, std::string>> trailing_periods() const;
+  // Exports every month of trailing_periods whose XML file is missing, holding
+  // the base folder's lock throughout (a second run waits for it).
   void export_all_periods();
   // The XML path, or nullopt when the period has no data.
   std::optional<std::string> export_period(const std::string& year, const std::string& month);
