@@ -267,7 +267,13 @@ std::optional<std::string> TARVEK::export_period(const std::string& year, const 
   // stops before it leaves a month that the next run exports again whole.
   if (unmapped) write_report_csv(pivot_periods(*unmapped, names::kDealerAccount), account_ignored, true);
   check_list_texts(makes, sites, account_translation);
+  // Nor may it outlive a power loss that the files beside it do not: their
+  // renames reach the disk before the XML file is renamed into place.
+  const std::string year_dir = xml_path.substr(0, xml_path.rfind('/'));
+  sync_folder(export_info_dir());
+  sync_folder(year_dir);
   export_xml(records, bk_filter, periods, makes, sites);
+  sync_folder(year_dir);
   return xml_path;
 }
 
