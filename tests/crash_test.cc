@@ -28,90 +28,22 @@
 #include <thread>
 #include <vector>
 
+#include "program_runs.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using program_runs::difference;
+using program_runs::export_tree;
+using program_runs::read_file;
+using program_runs::temporary_files;
+using program_runs::wait_for;
 
 const fs::path kTestData = TARVEK_TEST_DATA;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool is_temporary(const fs::path& p) { return p.filename().string().rfind(".tarvek-tmp-", 0) == 0; }
-
-// The extraction stamp is the only part of a run's output taken from the clock.
-std::string masked(const fs::path& p) {
-  std::string text = read_file(p);
-  if (p.extension() != ".xml") return text;
-  for (const char* tag : {"<ExtractionDate>", "<ExtractionTime>"}) {
-    std::size_t at = text.find(tag);
-    if (at == std::string::npos) continue;
-    std::size_t end = text.find('\n', at);
-    text.replace(at, (end == std::string::npos ? text.size() : end) - at, std::string(tag) + "*");
-  }
-  return text;
-}
-
-// Every file below Export except temporary ones, by relative path.
-std::map<std::string, std::string> export_tree(const fs::path& base) {
-  std::map<std::string, std::string> out;
-  const fs::path root = base / "Export";
-  if (!fs::exists(root)) return out;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file() && !is_temporary(e.path()))
-      out[fs::relative(e.path(), root).generic_string()] = masked(e.path());
-  return out;
-}
-
-std::size_t temporary_files(const fs::path& base) {
-  std::size_t n = 0;
-  if (fs::exists(base / "Export"))
-    for (const auto& e : fs::recursive_directory_iterator(base / "Export")) n += is_temporary(e.path());
-  return n;
-}
-
-// The files that are missing, extra or different, or "" when the trees match.
-std::string difference(const std::map<std::string, std::string>& got, const std::map<std::string, std::string>& want) {
-  std::string out;
-  for (const auto& [rel, text] : want) {
-    auto it = got.find(rel);
-    if (it == got.end()) out += " missing " + rel + ";";
-    else if (it->second != text) out += " different " + rel + ";";
-  }
-  for (const auto& [rel, text] : got)
-    if (!want.count(rel)) out += " extra " + rel + ";";
-  return out;
-}
-
 pid_t start_program(const fs::path& cwd, const fs::path& err_path) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int null = ::open("/dev/null", O_WRONLY);
-    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (null < 0 || err < 0 || ::dup2(null, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
-    ::execl(TARVEK2_BINARY, TARVEK2_BINARY, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  return pid;
-}
-
-// Waits for the program, killing it when it outlives the limit. Returns the
-// wait status, or nullopt when it had to be killed.
-std::optional<int> wait_for(pid_t pid, std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  int ws = 0;
-  while (::waitpid(pid, &ws, WNOHANG) == 0) {
-    if (Clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &ws, 0);
-      return std::nullopt;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  return ws;
+  return program_runs::start_program(TARVEK2_BINARY, {}, cwd, "/dev/null", err_path);
 }
 
 class Crash : public ::testing::Test {
@@ -127,14 +59,11 @@ class Crash : public ::testing::Test {
     std::time_t now = std::time(nullptr);
     std::tm t{};
     localtime_r(&now, &t);
-    char date[16];
-    std::strftime(date, sizeof date, "%Y-%m-%d", &t);
     years_ = {std::to_string(t.tm_year + 1900 - 1)};
     if (t.tm_mon > 0) years_.push_back(std::to_string(t.tm_year + 1900));
-    const fs::path source = kTestData.parent_path().parent_path();
-    const std::string command = "python3 '" + (source / "bench" / "generate.py").string() + "' --size S --date " +
-                                date + " --out '" + base_.string() + "' > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string command;
+    ASSERT_EQ(program_runs::generate_base_folder(kTestData.parent_path().parent_path(), "S", base_, command), 0)
+        << command;
   }
   void TearDown() override { fs::remove_all(sandbox_); }
 

@@ -18,6 +18,12 @@
 // codes, make 02 (cost carrier 52), several more rules, a missing amount, an
 // empty SKR51 account, a statistics twin of an account without hyphens, and
 // no untranslated account (so no unmapped-account report).
+//
+// missing_amounts: every booking of the month, translated or not, lacks its
+// amount ("NA", "n/a", empty cells); the statistics twins with a quantity of
+// zero drop out, those with a missing quantity stay. Booked cells are 0, the
+// totals of rows and columns are missing, and the grand totals of the
+// working-table copy and of the unmapped-account report are 0.0.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -164,6 +170,10 @@ TEST(EndToEnd, OpenPreviousYearDerivesOpeningAndCarryForward) {
 
 TEST(EndToEnd, ClosedPreviousYearUsesExplicitOpeningRows) {
   export_and_compare("e2e_closed_year", "2024", "02", true);
+}
+
+TEST(EndToEnd, BookingsWithoutAmountsHaveAGrandTotalOfZero) {
+  export_and_compare("e2e_missing_amounts", "2024", "02", true);
 }
 
 // The only bookings of 2022 cancel out, and there is no 2021: the export stops

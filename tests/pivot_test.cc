@@ -55,6 +55,22 @@ TEST(Pivot, CompensatedSumsCancelExactly) {
   EXPECT_EQ(cell(p, "CumulatedYear", 1), (0.1 + 0.2) + -0.3);  // the meeting cell is a plain sum
 }
 
+// Bookings whose amounts are all missing: booked cells are 0, the totals of
+// rows and columns are missing, and the grand total is still 0.0.
+TEST(Pivot, OnlyMissingAmounts) {
+  Table p = pivot_periods(rows({"b", "a", "a"}, {"Period02", "Period01", "Period02"},
+                               {std::nullopt, std::nullopt, std::nullopt}),
+                          "Konto_Nr_SKR51");
+  EXPECT_EQ(p.label->values, (std::vector<std::string>{"a", "b", "CumulatedYear"}));
+  EXPECT_EQ(cell(p, "Period01", 0), 0.0);
+  EXPECT_EQ(cell(p, "Period01", 1), std::nullopt);  // never booked
+  EXPECT_EQ(cell(p, "Period02", 1), 0.0);
+  for (std::size_t row : {0, 1}) EXPECT_EQ(cell(p, "CumulatedYear", row), std::nullopt) << row;
+  EXPECT_EQ(cell(p, "Period01", 2), std::nullopt);
+  EXPECT_EQ(cell(p, "Period02", 2), std::nullopt);
+  EXPECT_EQ(cell(p, "CumulatedYear", 2), 0.0);
+}
+
 TEST(Pivot, Errors) {
   EXPECT_THROW(pivot_periods(rows({}, {}, {}), "Konto_Nr_SKR51"), Error);
   EXPECT_THROW(pivot_periods(rows({"CumulatedYear"}, {"Period01"}, {1.0}), "Konto_Nr_SKR51"), Error);

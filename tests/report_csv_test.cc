@@ -198,6 +198,25 @@ TEST(AtomicFile, TargetThatIsAFolderFailsAndRemovesTheTemporaryFile) {
   EXPECT_TRUE(fs::is_directory(target));
 }
 
+// Syncing a folder makes the renames in it durable; a folder that cannot be
+// opened fails naming it, in one line.
+TEST(AtomicFile, SyncFolder) {
+  TempDir dir;
+  EXPECT_NO_THROW(sync_folder(dir.path().string()));
+  write_file_atomically((dir.path() / "plain").string(), "x");
+  for (const fs::path& path : {dir.path() / "missing", dir.path() / "plain"}) {
+    SCOPED_TRACE(path);
+    try {
+      sync_folder(path.string());
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind(path.string() + ": cannot sync folder: ", 0), 0u) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+  }
+}
+
 TEST(AtomicFile, RelativePathWritesIntoTheWorkingFolder) {
   TempDir dir;
   const fs::path old = fs::current_path();

@@ -2,12 +2,34 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "driver/allocator.h"
+#include "driver/command_line.h"
 #include "driver/error_text.h"
 #include "driver/tarvek.h"
 
-int main() {
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: tarvek2 [--help | --version]\n"
+    "\n"
+    "Exports the working directory as one base folder: for each of the twelve\n"
+    "months before the current one whose XML file is missing, writes the make's\n"
+    "benchmark file, a CSV copy of its working table, a protocol log and three\n"
+    "diagnostic reports. Months already done are left as they are.\n"
+    "\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string usage = std::string(kUsage) + std::string(tarvek::kBaseFolderUsage);
+  if (std::optional<int> status =
+          tarvek::check_no_arguments("tarvek2", usage, std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                                     std::cerr))
+    return *status;
   tarvek::keep_freed_memory();
   try {
     tarvek::tarvek_export(std::filesystem::current_path().string());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/clock.h"
+#include "driver/command_line.h"
 #include "driver/error_text.h"
 #include "output/converters.h"
 #include "table/table.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr std::string_view kSynopsis =
     "usage: tarvek-convert xml2csv XMLFILE CSVFILE\n"
     "       tarvek-convert csv2xml --period YYYY-MM CSVFILE XMLFILE\n"
-    "       tarvek-convert --help\n";
+    "       tarvek-convert --help | --version\n";
 
 constexpr std::string_view kDetails =
     "\n"
@@ -49,9 +50,10 @@ void split_period(std::string_view period, std::string& year, std::string& month
 int run(const std::vector<std::string>& args) {
   if (args.empty()) throw UsageError{"no command given"};
   const std::string& command = args[0];
-  if (command == "--help" || command == "-h") {
-    if (args.size() != 1) throw UsageError{"--help takes no arguments"};
-    std::cout << kSynopsis << kDetails;
+  if (tarvek::is_help_or_version(command)) {
+    if (args.size() != 1)
+      throw UsageError{std::string(command == "--version" ? "--version" : "--help") + " takes no arguments"};
+    tarvek::answer_help_or_version(command, std::string(kSynopsis) + std::string(kDetails), std::cout);
     return 0;
   }
   if (command == "xml2csv") {

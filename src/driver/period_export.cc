@@ -9,6 +9,7 @@
 #include "mapping/account_translation.h"
 #include "mapping/pivot.h"
 #include "mapping/records.h"
+#include "output/atomic_file.h"
 #include "output/report_csv.h"
 #include "table/control_characters.h"
 #include "table/log_render.h"
@@ -47,7 +48,6 @@ void check_list_texts(const std::vector<MakeEntry>& makes, const std::vector<Sit
 
 std::optional<std::string> TARVEK::export_period(const std::string& year, const std::string& month) {
   set_bookkeep_period(year, month);
-  remove_stale_temporary_files();
   const Table& translation = translation_inputs().translation;
   const BalanceInputs& balances = balance_inputs();
   const FilterKeys keys = filter_keys(current_year, current_month, first_month_of_financial_year);
@@ -65,7 +65,13 @@ std::optional<std::string> TARVEK::export_period(const std::string& year, const 
   // stops before it leaves a month that the next run exports again whole.
   if (month_rows.unmapped) write_report_csv(unmapped_report(*month_rows.unmapped), account_ignored, true);
   check_list_texts(month_rows.makes, month_rows.sites, account_translation);
+  // Nor may it outlive a power loss that the files beside it do not: their
+  // renames reach the disk before the XML file is renamed into place.
+  const std::string year_dir = base_dir + "/Export/" + current_year;
+  sync_folder(export_info_dir());
+  sync_folder(year_dir);
   export_xml(records, bk_filter, periods, month_rows.makes, month_rows.sites);
+  sync_folder(year_dir);
   return export_filename();
 }
 

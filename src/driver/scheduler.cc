@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "driver/folder_lock.h"
 #include "driver/tarvek.h"
 #include "table/number_text.h"
 
@@ -20,12 +21,16 @@ std::vector<std::pair<std::string, std::string>> TARVEK::trailing_periods() cons
 }
 
 void TARVEK::export_all_periods() {
+  // Under the lock a month found missing is not being written by another
+  // run, and a temporary file found in its folders is a killed run's.
+  FolderLock lock(base_dir);
   for (const auto& [year, month] : trailing_periods()) {
     std::error_code ec;
     if (fs::exists(export_filename_for_period(year, month), ec)) continue;
     const std::string info = base_dir + "/Export/" + year + "/info";
     fs::create_directories(info, ec);
     if (ec) throw Error(info + ": cannot create folder: " + ec.message());
+    remove_stale_temporary_files(year);
     export_period(year, month);
   }
 }

@@ -57,8 +57,9 @@ PeriodMap TARVEK::bookkeep_filter() const {
 
 Table& TARVEK::extract_acct_info(Table& df) { return split_account_segments(df, account_translation); }
 
-void TARVEK::remove_stale_temporary_files() const {
-  for (const std::string& dir : {base_dir + "/Export/" + current_year, export_info_dir()}) {
+void TARVEK::remove_stale_temporary_files(const std::string& year) const {
+  const std::string year_dir = base_dir + "/Export/" + year;
+  for (const std::string& dir : {year_dir, year_dir + "/info"}) {
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
       if (e.path().filename().string().rfind(kTemporaryPrefix, 0) == 0) fs::remove(e.path(), ec);

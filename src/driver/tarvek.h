@@ -55,8 +55,9 @@ class TARVEK {
   PeriodMap bookkeep_filter() const;
   // Splits the SKR51 account of the working table into its six segments.
   Table& extract_acct_info(Table& df);
-  // Removes temporary files that a killed run left in the period's folders.
-  void remove_stale_temporary_files() const;
+  // Removes temporary files that a killed run left in the folders of `year`;
+  // only safe while this run holds the base folder's lock.
+  void remove_stale_temporary_files(const std::string& year) const;
   // The ten header fields of the current period's document.
   std::vector<HeaderField> header(const std::vector<MakeEntry>& makes, const std::vector<SiteEntry>& sites) const;
   // Writes the document of the records to `target`, by default the current
@@ -74,7 +75,8 @@ class TARVEK {
 
   // The twelve months before the current one, oldest first.
   std::vector<std::pair<std::string, std::string>> trailing_periods() const;
-  // Exports every month of trailing_periods() whose XML file is missing.
+  // Exports every month of trailing_periods() whose XML file is missing,
+  // holding the base folder's lock throughout (a second run waits for it).
   void export_all_periods();
   // Exports one month; returns the XML path, or nullopt when the period has
   // no data. Throws on any failure.

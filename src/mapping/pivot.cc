@@ -88,8 +88,9 @@ Table pivot_periods(const Table& rows, std::string_view key_column, std::string_
   const std::size_t nk = keys.size();
   std::vector<PivotCell> cells(nk * np);
   std::vector<CompensatedSum> row_total(nk), col_total(np);
+  // The meeting cell is a plain sum from 0.0: a pivot without any amount
+  // still has a grand total, 0.0.
   double grand = 0.0;
-  bool grand_any = false;
   for (std::size_t r = 0; r < rows.rows(); ++r) {
     if (row_key[r] == kNone) continue;
     std::size_t kr = out_row[row_key[r]];
@@ -102,7 +103,6 @@ Table pivot_periods(const Table& rows, std::string_view key_column, std::string_
     row_total[kr].add(v);
     col_total[pc].add(v);
     grand += v;
-    grand_any = true;
   }
 
   Table out;
@@ -127,8 +127,7 @@ Table pivot_periods(const Table& rows, std::string_view key_column, std::string_
     if (row_total[kr].any()) total.push_double(row_total[kr].value());
     else total.push_missing();
   }
-  if (grand_any) total.push_double(grand);
-  else total.push_missing();
+  total.push_double(grand);
   out.columns.push_back(std::move(total));
   out.label = std::move(label);
   return out;

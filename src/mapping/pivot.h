@@ -12,7 +12,8 @@ namespace tarvek {
 
 // Pivots the columns `key_column`, "period" and "amount" of `rows`. The label
 // of the result is named after the key column. Rows with a missing key are
-// left out. Throws when `rows` has none, or a key is "CumulatedYear"; the
+// left out. A total is missing when none of its rows has an amount, except
+// the grand total, a plain sum from 0.0 that is always there. Throws when `rows` has none, or a key is "CumulatedYear"; the
 // error names `source`, the file the keys come from.
 Table pivot_periods(const Table& rows, std::string_view key_column, std::string_view source = {});
 

@@ -64,4 +64,14 @@ void write_file_atomically(const std::string& path, std::string_view bytes) {
   }
 }
 
+void sync_folder(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw Error(path + ": cannot sync folder: " + std::strerror(errno));
+  int err = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  // Some file systems cannot sync a folder at all (EINVAL); their renames are
+  // as durable as they get, and refusing to write would help nobody.
+  if (err != 0 && err != EINVAL) throw Error(path + ": cannot sync folder: " + std::strerror(err));
+}
+
 }  // namespace tarvek

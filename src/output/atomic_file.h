@@ -1,6 +1,7 @@
 // Whole-file replacement: a reader of the target sees either the old file or
 // the complete new one, never a partial write, and a failed write leaves no
-// stray temporary file behind.
+// stray temporary file behind. A rename reaches the disk only once its folder
+// is synced, which the caller orders with sync_folder.
 #pragma once
 
 #include <string>
@@ -20,5 +21,9 @@ inline constexpr std::string_view kTemporaryPrefix = ".tarvek-tmp-";
 bool write_all(int fd, std::string_view bytes);
 
 void write_file_atomically(const std::string& path, std::string_view bytes);
+
+// Flushes the folder's entries to disk, so that the renames done in it so far
+// survive a power loss. Throws Error "<path>: cannot sync folder: <reason>".
+void sync_folder(const std::string& path);
 
 }  // namespace tarvek

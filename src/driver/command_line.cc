@@ -1,0 +1,35 @@
+#include "driver/command_line.h"
+
+#include <ostream>
+
+#include "driver/error_text.h"
+#include "driver/version.h"
+
+namespace tarvek {
+
+bool is_help_or_version(std::string_view arg) { return arg == "-h" || arg == "--help" || arg == "--version"; }
+
+bool answer_help_or_version(std::string_view arg, std::string_view usage, std::ostream& out) {
+  if (arg == "--version") out << "tarvek " << kVersion << '\n';
+  else if (arg == "-h" || arg == "--help") out << usage;
+  else return false;
+  out.flush();
+  return true;
+}
+
+std::optional<int> check_no_arguments(std::string_view program, std::string_view usage,
+                                      const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return std::nullopt;
+  // Any stray argument wins over --help: a mistyped line in a scheduled job
+  // must show up as a failure, not pass as a help request.
+  for (const std::string& arg : args)
+    if (!is_help_or_version(arg)) {
+      err << program << ": "
+          << error_line("unknown argument '" + arg + "' (see " + std::string(program) + " --help)") << std::endl;
+      return kUsageErrorStatus;
+    }
+  answer_help_or_version(args.front(), usage, out);
+  return 0;
+}
+
+}  // namespace tarvek

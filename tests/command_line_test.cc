@@ -1,0 +1,146 @@
+// The command line of the shipped programs, run in a base folder that would
+// export: --help and --version answer on standard output with status 0, any
+// other argument is named in one line on standard error with status 2, and in
+// all these cases the folder is left as it was (no Export folder, no log).
+// Without arguments the programs export as before.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "driver/version.h"
+#include "program_runs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using program_runs::read_file;
+
+const fs::path kTestData = TARVEK_TEST_DATA;
+
+// Every path below root, relative to it.
+std::set<std::string> paths_below(const fs::path& root) {
+  std::set<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) out.insert(fs::relative(e.path(), root).string());
+  return out;
+}
+
+enum class Out { kUsage, kVersion, kNothing };
+
+struct Case {
+  const char* program;
+  std::vector<std::string> args;
+  int status;
+  Out out;
+  const char* err;  // a text the one error line must hold; nullptr: no error output
+};
+
+std::vector<Case> cases() {
+  std::vector<Case> out;
+  for (const char* program : {TARVEK2_BINARY, TARVEK_BINARY}) {
+    out.push_back({program, {"--help"}, 0, Out::kUsage, nullptr});
+    out.push_back({program, {"-h"}, 0, Out::kUsage, nullptr});
+    out.push_back({program, {"--version"}, 0, Out::kVersion, nullptr});
+    out.push_back({program, {"--verbose"}, 2, Out::kNothing, "'--verbose'"});
+    out.push_back({program, {"Export"}, 2, Out::kNothing, "'Export'"});
+    out.push_back({program, {""}, 2, Out::kNothing, "''"});
+    // A stray argument beside --help is still a mistake.
+    out.push_back({program, {"--help", "-x"}, 2, Out::kNothing, "'-x'"});
+  }
+#ifdef TARVEK_CONVERT_BINARY
+  out.push_back({TARVEK_CONVERT_BINARY, {"--version"}, 0, Out::kVersion, nullptr});
+  out.push_back({TARVEK_CONVERT_BINARY, {"--help"}, 0, Out::kUsage, nullptr});
+#endif
+  return out;
+}
+
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sandbox_ = fs::temp_directory_path() / ("tarvek_args_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(sandbox_);
+    base_ = sandbox_ / "base";
+    fs::create_directories(base_);
+    fs::copy(kTestData / "e2e_open_year" / "data", base_ / "data", fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(sandbox_); }
+
+  // Runs the program in the base folder; the exit status, -1 if it did not exit.
+  int run(const std::string& program, const std::vector<std::string>& args) {
+    pid_t pid = program_runs::start_program(program, args, base_, sandbox_ / "stdout", sandbox_ / "stderr");
+    std::optional<int> ws = program_runs::wait_for(pid, std::chrono::minutes(1));
+    out_ = read_file(sandbox_ / "stdout");
+    err_ = read_file(sandbox_ / "stderr");
+    return ws && WIFEXITED(*ws) ? WEXITSTATUS(*ws) : -1;
+  }
+
+  fs::path sandbox_, base_;
+  std::string out_, err_;
+};
+
+TEST_F(CommandLine, HelpVersionAndUnknownArgumentsTouchNothing) {
+  const std::set<std::string> before = paths_below(base_);
+  for (const Case& c : cases()) {
+    const std::string name = fs::path(c.program).filename().string();
+    std::string shown = name;
+    for (const std::string& a : c.args) shown += " '" + a + "'";
+    SCOPED_TRACE(shown);
+    EXPECT_EQ(run(c.program, c.args), c.status);
+    switch (c.out) {
+      case Out::kUsage:
+        EXPECT_EQ(out_.rfind("usage: " + name + " ", 0), 0u) << out_;
+        EXPECT_NE(out_.find("--version"), std::string::npos) << out_;
+        if (name != "tarvek-convert") {
+          // The usage shows the base-folder layout and where the outputs go.
+          for (const char* text : {"data/Kontenrahmen_uebersetzt.csv", "data/GuV_Bilanz_Salden*.csv", "Export/"})
+            EXPECT_NE(out_.find(text), std::string::npos) << text << " not in\n" << out_;
+        }
+        break;
+      case Out::kVersion:
+        EXPECT_EQ(out_, "tarvek " + std::string(tarvek::kVersion) + "\n");
+        break;
+      case Out::kNothing:
+        EXPECT_EQ(out_, "");
+        break;
+    }
+    if (c.err) {
+      ASSERT_FALSE(err_.empty());
+      EXPECT_EQ(err_.find('\n'), err_.size() - 1) << "one line: " << err_;
+      EXPECT_EQ(err_.rfind(name + ": ", 0), 0u) << err_;
+      EXPECT_NE(err_.find(c.err), std::string::npos) << err_;
+      EXPECT_NE(err_.find("--help"), std::string::npos) << err_;
+    } else {
+      EXPECT_EQ(err_, "");
+    }
+    EXPECT_EQ(paths_below(base_), before);
+  }
+}
+
+// The version comes from the build as three numbers.
+TEST(Version, IsMajorMinorPatch) {
+  const std::string v(tarvek::kVersion);
+  int dots = 0;
+  for (char ch : v) {
+    if (ch == '.') ++dots;
+    else EXPECT_TRUE(ch >= '0' && ch <= '9') << v;
+  }
+  EXPECT_EQ(dots, 2) << v;
+}
+
+// The same folder without arguments is exported: the cases above left it
+// untouched because of their arguments, not because nothing would run.
+TEST_F(CommandLine, WithoutArgumentsTheFolderIsExported) {
+  for (const char* program : {TARVEK2_BINARY, TARVEK_BINARY}) {
+    SCOPED_TRACE(program);
+    fs::remove_all(base_ / "Export");
+    EXPECT_EQ(run(program, {}), 0) << err_;
+    EXPECT_TRUE(fs::is_directory(base_ / "Export")) << err_;
+  }
+}
+
+}  // namespace

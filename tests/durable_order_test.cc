@@ -1,0 +1,129 @@
+// Durable order of a month's files. The XML file marks a month as done, so it
+// must never survive a power loss that the files beside it do not survive.
+// The shipped program runs under strace on a generated base folder, and the
+// system calls it made must show, for every month written:
+//   1. each file is fsynced under its temporary name before it is renamed;
+//   2. the reports and the CSV copy are renamed into place;
+//   3. then the info folder and the year folder are fsynced;
+//   4. then the XML file is renamed into place;
+//   5. then the year folder is fsynced again, before any further rename.
+// The trace shows the path of every synced descriptor (strace -y).
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "program_runs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using program_runs::read_file;
+
+const fs::path kTestData = TARVEK_TEST_DATA;
+const fs::path kSource = kTestData.parent_path().parent_path();
+
+struct Event {
+  enum Kind { kRename, kFsync } kind;
+  std::string from, to;  // rename: both paths; fsync: `to` is the synced path
+};
+
+// The renames and fsyncs of a trace of "strace -f -y", in order.
+std::vector<Event> events_of(const std::string& trace) {
+  std::vector<Event> out;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(" = 0") == std::string::npos) continue;  // failed calls change nothing
+    if (line.find("rename") != std::string::npos) {
+      std::vector<std::string> quoted;
+      for (std::size_t at = line.find('"'); at != std::string::npos; at = line.find('"', at + 1)) {
+        std::size_t end = line.find('"', at + 1);
+        if (end == std::string::npos) break;
+        quoted.push_back(line.substr(at + 1, end - at - 1));
+        at = end;
+      }
+      if (quoted.size() >= 2) out.push_back({Event::kRename, quoted.front(), quoted.back()});
+    } else if (line.find("fsync(") != std::string::npos) {
+      std::size_t open = line.find('<'), close = line.find('>', open);
+      if (open != std::string::npos && close != std::string::npos)
+        out.push_back({Event::kFsync, "", line.substr(open + 1, close - open - 1)});
+    }
+  }
+  return out;
+}
+
+std::ptrdiff_t find_event(const std::vector<Event>& events, Event::Kind kind, const std::string& path,
+                          std::size_t from = 0, std::size_t to = SIZE_MAX) {
+  for (std::size_t i = from; i < std::min(to, events.size()); ++i)
+    if (events[i].kind == kind && events[i].to == path) return static_cast<std::ptrdiff_t>(i);
+  return -1;
+}
+
+TEST(DurableOrder, ReportsAndFoldersReachTheDiskBeforeTheXmlFile) {
+  const fs::path sandbox = fs::temp_directory_path() / ("tarvek_durable_" + std::to_string(::getpid()));
+  fs::remove_all(sandbox);
+  fs::create_directories(sandbox);
+  std::string command;
+  ASSERT_EQ(program_runs::generate_base_folder(kSource, "tiny", sandbox / "base", command), 0) << command;
+  // The program names its files from its working directory, which the
+  // system gives without symbolic links; so does strace for a descriptor.
+  const fs::path base = fs::canonical(sandbox / "base");
+  const fs::path trace = sandbox / "trace";
+
+  // The leak check of a sanitizer build traces the process itself, which
+  // strace already does: it is switched off for this run.
+  pid_t pid = program_runs::start_program(
+      "/usr/bin/strace",
+      {"-f", "-y", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=rename,renameat,renameat2,fsync", "-o",
+       trace.string(), TARVEK2_BINARY},
+      base, sandbox / "stdout", sandbox / "stderr");
+  ASSERT_TRUE(program_runs::exited_cleanly(program_runs::wait_for(pid, std::chrono::minutes(5))))
+      << "strace (installed by test.sh) or the program failed: " << read_file(sandbox / "stderr");
+  const std::vector<Event> events = events_of(read_file(trace));
+
+  int months = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(base / "Export")) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".xml" || name.rfind("export_", 0) != 0) continue;
+    ++months;
+    const std::string tag = name.substr(7, 7);  // YYYY-MM
+    const fs::path year = entry.path().parent_path(), info = year / "info";
+    SCOPED_TRACE(tag);
+
+    const std::ptrdiff_t xml = find_event(events, Event::kRename, entry.path().string());
+    ASSERT_GE(xml, 0) << "the XML file was not renamed into place";
+    std::vector<fs::path> beside = {year / ("export_" + tag + ".csv")};
+    for (const char* report : {"debug_", "ungueltig_", "ignoriert_"})
+      if (fs::exists(info / (report + tag + ".csv"))) beside.push_back(info / (report + tag + ".csv"));
+    ASSERT_GE(beside.size(), 3u) << "the month lacks its CSV copy or reports";
+
+    std::ptrdiff_t last_beside = -1;
+    for (const fs::path& file : beside) {
+      const std::ptrdiff_t at = find_event(events, Event::kRename, file.string());
+      ASSERT_GE(at, 0) << file << " was not renamed into place";
+      EXPECT_LT(at, xml) << file << " was renamed after the XML file";
+      last_beside = std::max(last_beside, at);
+    }
+    for (const fs::path& file : beside) {
+      const std::ptrdiff_t at = find_event(events, Event::kRename, file.string());
+      EXPECT_GE(find_event(events, Event::kFsync, events[at].from, 0, at), 0) << file << " not synced before rename";
+    }
+    EXPECT_GE(find_event(events, Event::kFsync, events[xml].from, 0, xml), 0) << "XML file not synced before rename";
+    EXPECT_GE(find_event(events, Event::kFsync, info.string(), last_beside + 1, xml), 0)
+        << "info folder not synced between the last report and the XML file";
+    EXPECT_GE(find_event(events, Event::kFsync, year.string(), last_beside + 1, xml), 0)
+        << "year folder not synced between the last report and the XML file";
+    std::size_t next_rename = xml + 1;
+    while (next_rename < events.size() && events[next_rename].kind != Event::kRename) ++next_rename;
+    EXPECT_GE(find_event(events, Event::kFsync, year.string(), xml + 1, next_rename), 0)
+        << "year folder not synced after the XML file";
+  }
+  EXPECT_EQ(months, 12) << "the generated folder should give twelve months";
+  fs::remove_all(sandbox);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// Overlapping runs: a scheduled run may start while the last one still works,
+// or two operators start the batch at once. Two runs started together on one
+// generated base folder must both exit 0 and leave an Export tree
+// byte-identical to that of a single run (the extraction stamp of the XML
+// header masked, since it comes from the clock), with no temporary file left.
+// The same holds for two batch runs over customer folders.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "program_runs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using program_runs::difference;
+using program_runs::export_tree;
+using program_runs::read_file;
+
+const fs::path kTestData = TARVEK_TEST_DATA;
+const fs::path kSource = kTestData.parent_path().parent_path();
+
+// The Export trees of all base folders, keyed by folder.
+using Trees = std::map<std::string, std::map<std::string, std::string>>;
+
+struct Case {
+  const char* name;
+  const char* program;
+  const char* size;                    // of each generated base folder
+  std::vector<std::string> customers;  // empty: the working directory is the base folder
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class Overlap : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    sandbox_ = fs::temp_directory_path() / ("tarvek_overlap_" + std::to_string(::getpid()) + "_" + GetParam().name);
+    fs::remove_all(sandbox_);
+    root_ = sandbox_ / "root";
+    if (GetParam().customers.empty()) bases_ = {root_};
+    for (const std::string& c : GetParam().customers) bases_.push_back(root_ / "quillor" / "Kunden" / c);
+    for (const fs::path& base : bases_) {
+      std::string command;
+      ASSERT_EQ(program_runs::generate_base_folder(kSource, GetParam().size, base, command), 0) << command;
+    }
+  }
+  void TearDown() override { fs::remove_all(sandbox_); }
+
+  Trees trees() const {
+    Trees out;
+    for (const fs::path& base : bases_) out[base.string()] = export_tree(base);
+    return out;
+  }
+  void remove_exports() const {
+    for (const fs::path& base : bases_) fs::remove_all(base / "Export");
+  }
+  pid_t start(int run) const {
+    const std::string tag = std::to_string(run);
+    return program_runs::start_program(GetParam().program, {}, root_, sandbox_ / ("stdout" + tag),
+                                       sandbox_ / ("stderr" + tag));
+  }
+  std::string error_output(int run) const { return read_file(sandbox_ / ("stderr" + std::to_string(run))); }
+
+  fs::path sandbox_, root_;
+  std::vector<fs::path> bases_;
+};
+
+TEST_P(Overlap, TwoRunsStartedTogetherEndLikeOne) {
+  pid_t single = start(0);
+  ASSERT_TRUE(program_runs::exited_cleanly(program_runs::wait_for(single, std::chrono::minutes(5))))
+      << error_output(0);
+  const Trees reference = trees();
+  for (const auto& [base, tree] : reference) ASSERT_FALSE(tree.empty()) << base << ": the single run wrote nothing";
+
+  // The second run starts at once or a little later, so that it meets the
+  // first at different points of its work.
+  for (int delay_ms : {0, 5, 20}) {
+    SCOPED_TRACE("second run started " + std::to_string(delay_ms) + " ms after the first");
+    remove_exports();
+    pid_t first = start(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    pid_t second = start(2);
+    std::optional<int> first_status = program_runs::wait_for(first, std::chrono::minutes(5));
+    std::optional<int> second_status = program_runs::wait_for(second, std::chrono::minutes(5));
+    EXPECT_TRUE(program_runs::exited_cleanly(first_status)) << error_output(1);
+    EXPECT_TRUE(program_runs::exited_cleanly(second_status)) << error_output(2);
+    const Trees got = trees();
+    for (const auto& [base, tree] : reference) {
+      EXPECT_EQ(difference(got.at(base), tree), "") << base;
+      EXPECT_EQ(program_runs::temporary_files(base), 0u) << base;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, Overlap,
+                         ::testing::Values(Case{"OneBaseFolder", TARVEK2_BINARY, "S", {}},
+                                           Case{"BatchOfTwoCustomers", TARVEK_BINARY, "tiny", {"kunde_a", "kunde_b"}}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
