@@ -4,7 +4,12 @@ data/Kontenrahmen_uebersetzt.csv and one balance file per calendar year,
 data/GuV_Bilanz_Salden_<year>.csv, for the months a run on the given date
 exports (plus the year before them, which feeds the opening balances).
 
-Usage: generate.py --size S|M|L|tiny --date YYYY-MM-DD --out BASEDIR [--seed N]
+Usage: generate.py --size S|M|L|group|tiny --date YYYY-MM-DD --out BASEDIR [--seed N]
+
+The size "group" is a dealer group: three makes with 10 to 25 sites each,
+about 50,000 dealer accounts with many cost centres, sales channels and cost
+carriers, about 66,000 translation rows (about 300 accounts without one), and
+3 M balance rows in 7 files (each year split by accounts over several files).
 
 The same size, date and seed always give the same bytes. Only the standard
 library is used, so the Debian python3 runs it as it is.
@@ -27,9 +32,14 @@ SIZES = {
     "S": (360, 0.85, 1.75),
     "M": (1500, 0.9, 6.3),
     "L": (4000, 0.9, 23.5),
+    "group": (54000, 0.9, 1.8),
 }
+# Sizes of a dealer group: sites per make, and balance files per year (oldest
+# year first; the accounts of a year are split over its files).
+GROUP_SITES = {"01": 25, "02": 15, "03": 10}
+GROUP_FILES_PER_YEAR = [3, 2, 2]
 
-MAKE_CODES = {"01": "1844", "02": "2210", "05": "0000123"}  # 05 is a foreign make
+MAKE_CODES = {"01": "1844", "02": "2210", "03": "3310", "05": "0000123"}  # 05 is a foreign make
 
 # (make, site) -> site code; "07_Lager" marks a site of no interest.
 SITE_CODES = {
@@ -192,13 +202,47 @@ class Account:
         return "-".join((self.make, self.site, acct or self.acct, self.cc, self.ch, self.ct))
 
 
-def build_universe(rng):
+class Sites:
+    """The makes and sites of a dealer: the site code of every combination,
+    all combinations, those that sell, and those that keep a store."""
+
+    def __init__(self, codes, sales, lager):
+        self.codes, self.combos, self.sales, self.lager = codes, list(codes), sales, lager
+
+    def remap(self, combos):
+        """The combinations of a chart entry in this layout."""
+        if combos is COMBOS:
+            return self.combos
+        if combos is SALES_COMBOS:
+            return self.sales
+        if combos is LAGER:
+            return self.lager
+        return [c for c in combos if c in self.codes]
+
+
+DEALER_SITES = Sites(SITE_CODES, SALES_COMBOS, LAGER)
+
+
+def group_sites():
+    """A dealer group: every make with its sites; the third site of each
+    make is a store of no interest to the benchmark."""
+    codes = {}
+    for make, count in GROUP_SITES.items():
+        for site in range(1, count + 1):
+            codes[(make, "%02d" % site)] = "07_Lager" if site == 3 else "%d" % (10 + site)
+    sales = [c for c in codes if codes[c] != "07_Lager"]
+    lager = [c for c in codes if c[0] == "01" and c[1] in ("01", "02", "03")]
+    return Sites(codes, sales, lager)
+
+
+def build_universe(rng, sites):
     """Every account the dealer could have, in the order they are taken:
     the essential accounts of the main make and site, then the usual account of
     every base account across makes and sites (round robin, so that even a tiny
     folder has every make and site), then the rarer segment variants."""
-    essentials, defaults, variants = [], {c: [] for c in COMBOS}, []
+    essentials, defaults, variants = [], {c: [] for c in sites.combos}, []
     for (acct, descr, pool, ccs, chs, cts, twin, combos, essential) in CHART:
+        combos = sites.remap(combos)
         if pool not in ("bal", "stock", "stat"):
             # Profit and loss accounts are kept per sales channel and cost
             # carrier too, which is what makes a large dealer's chart large.
@@ -224,7 +268,7 @@ def build_universe(rng):
                     variants.append((rng.random(), a))
     ordered = list(essentials)
     lists = []
-    for combo in COMBOS:
+    for combo in sites.combos:
         lst = sorted(defaults[combo], key=lambda t: (t[0], t[1]))
         lists.append([a for (_, _, a) in lst])
     for group in itertools.zip_longest(*lists):
@@ -234,8 +278,8 @@ def build_universe(rng):
     return ordered
 
 
-def choose_accounts(rng, count):
-    universe = build_universe(rng)
+def choose_accounts(rng, count, sites):
+    universe = build_universe(rng, sites)
     chosen = []
     used = set()
     for a in universe:
@@ -269,19 +313,20 @@ def choose_accounts(rng, count):
         a.activity = 0.5
         chosen.append(a)
     candidates = [a for a in chosen if a.translated and not a.essential]
-    for a in rng.sample(candidates, min(len(candidates), count // 300)):
+    share = 166 if count >= 10000 else 300
+    for a in rng.sample(candidates, min(len(candidates), count // share)):
         a.translated = False
     chosen.sort(key=lambda a: a.text.encode("latin-1"))
     return chosen
 
 
-def translation_rows(rng, accounts):
+def translation_rows(rng, accounts, sites):
     rows = []
     for a in accounts:
         if not a.translated:
             continue
         make_code = MAKE_CODES[a.make]
-        site_code = SITE_CODES[(a.make, a.site)]
+        site_code = sites.codes[(a.make, a.site)]
         rows.append([a.text, a.skr51(), a.make, make_code, a.site, site_code, a.descr])
         if a.twin is not None:
             twin_text = STK_PATTERN.sub(r"-\1_STK-", a.text)
@@ -303,7 +348,7 @@ def translation_rows(rng, accounts):
         segs = r[1].split("-")
         segs[1] = other
         extra.append([r[0], "-".join(segs), r[2], r[3], other,
-                      SITE_CODES[(r[2], other)], r[6] + " (anteilig)"])
+                      sites.codes[(r[2], other)], r[6] + " (anteilig)"])
     rows.extend(extra)
     rows.sort(key=lambda r: r[0].encode("latin-1"))
 
@@ -387,12 +432,13 @@ def balance_lines(rng, accounts, year, months, opening, closing, density, mean, 
 def generate(size, date, out, seed):
     count, density, mean = SIZES[size]
     rng = random.Random(seed)
-    accounts = choose_accounts(rng, count)
+    sites = group_sites() if size == "group" else DEALER_SITES
+    accounts = choose_accounts(rng, count, sites)
     data = os.path.join(out, "data")
     os.makedirs(data, exist_ok=True)
     stats = []
 
-    rows = translation_rows(rng, accounts)
+    rows = translation_rows(rng, accounts, sites)
     path = os.path.join(data, "Kontenrahmen_uebersetzt.csv")
     n = write_lines(path, HEADER_TRANSLATION, [[";".join(r) for r in rows]])
     stats.append((path, n))
@@ -413,10 +459,16 @@ def generate(size, date, out, seed):
             header.append("Buchungstext")
             file_pools = {k: [t + ";" + rng.choice(POSTING_TEXTS) for t in p]
                           for k, p in pools.items()}
-        path = os.path.join(data, "GuV_Bilanz_Salden_%d.csv" % year)
-        lines = balance_lines(rng, accounts, year, months[year], opening, closing,
-                              density, mean, file_pools)
-        stats.append((path, write_lines(path, header, lines)))
+        parts = GROUP_FILES_PER_YEAR[i] if size == "group" else 1
+        for part in range(parts):
+            share = accounts[part * len(accounts) // parts:(part + 1) * len(accounts) // parts]
+            name = "GuV_Bilanz_Salden_%d.csv" % year
+            if parts > 1:
+                name = "GuV_Bilanz_Salden_%d_%d.csv" % (year, part + 1)
+            path = os.path.join(data, name)
+            lines = balance_lines(rng, share, year, months[year], opening, closing,
+                                  density, mean, file_pools if part == 0 else pools)
+            stats.append((path, write_lines(path, header if part == 0 else HEADER_BALANCE, lines)))
     return stats
 
 
