@@ -51,8 +51,8 @@ TEST(AccountTranslation, ForeignMakesAndSitesOfNoInterest) {
     SCOPED_TRACE(c.make_code + " / " + c.site_code);
     Table joined = translation({"A"}, {"x"}, {"01"}, {c.make_code}, {"01"}, {c.site_code});
     normalise_codes(joined);
-    EXPECT_EQ(joined.at("Fremdmarke").flags[0], c.foreign);
-    EXPECT_EQ(joined.at("Standort_egal").flags[0], c.no_interest);
+    EXPECT_EQ(joined.at("Fremdmarke").flags()[0], c.foreign);
+    EXPECT_EQ(joined.at("Standort_egal").flags()[0], c.no_interest);
     EXPECT_EQ(joined.at("Marke").text(0), c.make_after);
     EXPECT_EQ(joined.at("Standort_HBV").text(0), c.site_code_after);
     EXPECT_EQ(joined.at("Marke_HBV").text(0), c.make_code);

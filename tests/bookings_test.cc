@@ -68,7 +68,7 @@ std::vector<std::optional<double>> amount_cells(const Table& t) {
   std::vector<std::optional<double>> out;
   const Column& c = t.at("amount");
   for (std::size_t r = 0; r < c.size(); ++r)
-    out.push_back(c.is_missing(r) ? std::nullopt : std::optional<double>(c.doubles[r]));
+    out.push_back(c.is_missing(r) ? std::nullopt : std::optional<double>(c.doubles()[r]));
   return out;
 }
 
@@ -92,8 +92,8 @@ TEST(Bookings, PreviousYearNotClosedDerivesOpeningRowsAndCarryForward) {
             (std::vector<std::string>{"202300", "202300", "202300", "202301", "202302", "202302"}));
   EXPECT_EQ(amount_cells(b), (std::vector<std::optional<double>>{100.0, 10.0, -110.0, 50.0, -1000.0, 1.0}));
   // The carry-forward booking: debit is the negated opening balance, the rest zero.
-  EXPECT_EQ(b.at("Debit Amount").doubles[2], -110.0);
-  EXPECT_EQ(b.at("Credit Amount").doubles[2], 0.0);
+  EXPECT_EQ(b.at("Debit Amount").doubles()[2], -110.0);
+  EXPECT_EQ(b.at("Credit Amount").doubles()[2], 0.0);
 }
 
 TEST(Bookings, PreviousYearClosedUsesOnlyExplicitOpeningRows) {

@@ -205,7 +205,7 @@ TEST_F(Converters, ReadRecordsCsv) {
   // A name given twice: one column, holding the later field.
   ASSERT_EQ(t.names(), (std::vector<std::string>{"A", "B", "C"}));
   ASSERT_EQ(t.rows(), 4u);
-  for (const Column& c : t.columns) EXPECT_EQ(c.kind, ColumnKind::Text) << c.name;
+  for (const Column& c : t.columns) EXPECT_EQ(c.kind(), ColumnKind::Text) << c.name;
 
   const Column& a = t.at("A");
   const Column& b = t.at("B");

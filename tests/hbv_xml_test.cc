@@ -226,7 +226,7 @@ TEST(HbvDocument, MixedColumnCellsFollowTheValueRule) {
   mixed.push(Cell::of_text("12,34"));
   mixed.push(Cell::missing());
   mixed.push(Cell::of_int(7));
-  ASSERT_EQ(mixed.kind, ColumnKind::Mixed);
+  ASSERT_EQ(mixed.kind(), ColumnKind::Mixed);
   rec.add(std::move(mixed));
   const std::string doc = hbv_document({}, {}, {}, {"Period01"}, rec);
   std::string expected = "  <RecordList>\r\n";
@@ -275,7 +275,7 @@ TEST(HbvDocument, ControlCharacterIsAnErrorNamingElementAndRecord) {
 
 TEST(HbvDocument, InfiniteAmountIsAnErrorNamingAccountAndElement) {
   Table rec = one_record();
-  rec.at("Period03").doubles[0] = -std::numeric_limits<double>::infinity();
+  rec.at("Period03").mutable_doubles()[0] = -std::numeric_limits<double>::infinity();
   const std::string msg = error_of([&] { hbv_document(march_header(), {}, {}, march_elements(), rec); });
   EXPECT_NE(msg.find("infinite"), std::string::npos) << msg;
   EXPECT_NE(msg.find("<Period03>"), std::string::npos) << msg;

@@ -174,7 +174,7 @@ TEST_F(InputCsvFiles, InferredColumns) {
     for (const std::string& f : c.fields) bytes += "r;" + f + "\r\n";
     Table t = read(bytes, 1);
     ASSERT_EQ(t.cols(), 2u) << c.what;
-    EXPECT_EQ(t.columns[1].kind, c.kind) << c.what;
+    EXPECT_EQ(t.columns[1].kind(), c.kind) << c.what;
     expect_cells(t.columns[1], c.want);
   }
 }
@@ -185,7 +185,7 @@ TEST_F(InputCsvFiles, NumberGrammarRejects) {
                           "1_000", "in", "infinit", "infinityy", "+nan", " NA", "NA ", "na", "Null", "N/A N/A",
                           ",inf", "-,Infinity", "inf,"}) {
     Table t = read("k;v\nr;" + bad + "\n", 1);
-    EXPECT_EQ(t.columns[1].kind, ColumnKind::Text) << "[" << bad << "]";
+    EXPECT_EQ(t.columns[1].kind(), ColumnKind::Text) << "[" << bad << "]";
     expect_cells(t.columns[1], {T(bad)});
   }
 }
@@ -199,7 +199,7 @@ TEST_F(InputCsvFiles, EveryMissingWordIsMissing) {
     ++n;
   }
   Table t = read(bytes, 1);
-  EXPECT_EQ(t.columns[1].kind, ColumnKind::Double);
+  EXPECT_EQ(t.columns[1].kind(), ColumnKind::Double);
   expect_cells(t.columns[1], std::vector<Cell>(n, M));
 }
 
@@ -210,7 +210,7 @@ TEST_F(InputCsvFiles, TextColumnsKeepFieldsAsWritten) {
                                         "\"a;b\"\r\n"));
   ASSERT_EQ(t.names(), (std::vector<std::string>{std::string(names::kDealerAccount), "Konto_Nr_SKR51", "Marke", "x"}));
   for (const Column& c : t.columns) {
-    EXPECT_EQ(c.kind, ColumnKind::Text) << c.name;
+    EXPECT_EQ(c.kind(), ColumnKind::Text) << c.name;
     EXPECT_FALSE(c.has_missing()) << c.name;
   }
   expect_cells(t.columns[0], {T(""), T("a;b")});
@@ -229,12 +229,12 @@ TEST_F(InputCsvFiles, TranslationFileInfersFromColumn201On) {
   for (int p = 1; p <= 201; ++p) header += (p > 1 ? ";c" : "c") + std::to_string(p);
   Table t = read_translation_file(write("t.csv", header + "\n" + line("1,50", "1,50") + line("1,5", "1,5")));
   ASSERT_EQ(t.cols(), 201u);
-  EXPECT_EQ(t.columns[0].kind, ColumnKind::Text);
+  EXPECT_EQ(t.columns[0].kind(), ColumnKind::Text);
   expect_cells(t.columns[0], {T(""), T("")});
   EXPECT_EQ(t.columns[199].name, "c200");
   expect_cells(t.columns[199], {T("1,50"), T("1,5")});
   EXPECT_EQ(t.columns[200].name, "c201");
-  EXPECT_EQ(t.columns[200].kind, ColumnKind::Double);
+  EXPECT_EQ(t.columns[200].kind(), ColumnKind::Double);
   expect_cells(t.columns[200], {D(1.5), D(1.5)});
 }
 
@@ -330,9 +330,9 @@ TEST(JoinBalanceTables, ColumnUnionAndRowOrder) {
   expect_cells(j.at(K), {T("a1"), T("a2"), T("b1"), T("c1")});
   expect_cells(j.at(P), {T("p1"), T("p2"), T("p3"), T("p4")});
   expect_cells(j.at(A), {D(1.0), D(2.0), D(3.0), D(4.0)});
-  EXPECT_EQ(j.at("Extra").kind, ColumnKind::Double);
+  EXPECT_EQ(j.at("Extra").kind(), ColumnKind::Double);
   expect_cells(j.at("Extra"), {M, M, D(9.0), M});
-  EXPECT_EQ(j.at("Note").kind, ColumnKind::Text);
+  EXPECT_EQ(j.at("Note").kind(), ColumnKind::Text);
   expect_cells(j.at("Note"), {M, M, M, T("n")});
 }
 
@@ -381,7 +381,7 @@ TEST(JoinBalanceTables, KindsAfterTheJoin) {
     }
     Table j = join_balance_tables(std::move(tables));
     ASSERT_EQ(j.names(), (std::vector<std::string>{"K", c.name})) << c.what;
-    EXPECT_EQ(j.columns[1].kind, c.kind) << c.what;
+    EXPECT_EQ(j.columns[1].kind(), c.kind) << c.what;
     expect_cells(j.columns[1], c.want);
   }
 }
@@ -401,7 +401,7 @@ TEST_F(InputCsvFiles, ReadBalanceRowsReadsAndJoinsInListOrder) {
   expect_cells(j.at(names::kBookkeepPeriod), {T("202301"), T("202302"), T("202303")});
   expect_cells(j.at(names::kDebitAmount), {D(100.0), D(2.0), D(3.0)});
   expect_cells(j.at(names::kCreditAmount), {D(-50.5), D(-1.0), M});
-  EXPECT_EQ(j.at("Note").kind, ColumnKind::Text);
+  EXPECT_EQ(j.at("Note").kind(), ColumnKind::Text);
   expect_cells(j.at("Note"), {M, T("hello"), M});
 
   EXPECT_EQ(error_of([] { read_balance_rows({}); }), "no balance file data/GuV_Bilanz_Salden*.csv: nothing to join");
@@ -464,7 +464,7 @@ TEST_F(InputCsvFiles, PiecesOfAnySizeReadTheSame) {
   const Table whole = read_input_csv(path, options);
   ASSERT_EQ(whole.rows(), 5u);
   EXPECT_EQ(whole.columns[1].text(0), "multi\r\nline;\"quoted\"");
-  EXPECT_EQ(whole.columns[2].doubles[4], 7.0);
+  EXPECT_EQ(whole.columns[2].doubles()[4], 7.0);
 
   const std::string bad = write("bad.csv", bytes + "\r\n\"x\ny\";1;2;3\r\n");
   for (std::size_t size = 1; size <= 64; ++size) {
@@ -506,10 +506,10 @@ TEST_F(InputCsvFiles, ReadingOntoTheRowsEqualsJoiningEveryFile) {
   ASSERT_EQ(read.names(), joined.names());
   ASSERT_EQ(read.rows(), 6u);
   for (std::size_t c = 0; c < read.cols(); ++c) {
-    EXPECT_EQ(read.columns[c].kind, joined.columns[c].kind) << read.columns[c].name;
+    EXPECT_EQ(read.columns[c].kind(), joined.columns[c].kind()) << read.columns[c].name;
     for (std::size_t r = 0; r < read.rows(); ++r) EXPECT_EQ(read.columns[c].cell(r), joined.columns[c].cell(r));
   }
-  EXPECT_EQ(read.at("Debit Amount").kind, ColumnKind::Mixed);
+  EXPECT_EQ(read.at("Debit Amount").kind(), ColumnKind::Mixed);
   EXPECT_TRUE(read.at("Debit Quantity").is_missing(5));
 }
 

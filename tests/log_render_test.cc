@@ -63,7 +63,7 @@ TEST(LogRender, PositionsMixedCellsAndLineBreaksInTexts) {
   m.push(Cell::of_double(1.5));
   m.push(Cell::of_flag(true));
   m.push_missing();
-  ASSERT_EQ(m.kind, ColumnKind::Mixed);
+  ASSERT_EQ(m.kind(), ColumnKind::Mixed);
   t.add(m);
   t.add(Column::of_texts("t", {"a\nb", "c\r\nd", "", "e", "f"}));
 

@@ -22,7 +22,7 @@ Table rows(std::vector<std::string> accounts, std::vector<std::string> periods,
 std::optional<double> cell(const Table& t, std::string_view column, std::size_t row) {
   const Column& c = t.at(column);
   if (c.is_missing(row)) return std::nullopt;
-  return c.doubles[row];
+  return c.doubles()[row];
 }
 
 TEST(Pivot, CellsTotalsAndMissingCells) {

@@ -53,7 +53,7 @@ TEST(Records, ValidationOfTheCostAccountingString) {
     std::size_t r = std::find(skr.begin(), skr.end(), c.account) - skr.begin();
     ASSERT_LT(r, skr.size());
     EXPECT_EQ(column_texts(t, "CostAccountingString")[r], c.cas);
-    EXPECT_EQ(t.at("IsNumeric").flags[r], c.valid);
+    EXPECT_EQ(t.at("IsNumeric").flags()[r], c.valid);
   }
   Table invalid = invalid_rows(t);
   EXPECT_FALSE(invalid.label.has_value());
@@ -77,12 +77,12 @@ TEST(Records, GroupsByTheSevenKeysInTextOrder) {
   EXPECT_EQ(column_texts(r, "Make"), (std::vector<std::string>{"01", "01", "01", "99"}));
   EXPECT_EQ(column_texts(r, "Site"), (std::vector<std::string>{"01", "01", "02", "01"}));
   // 8000 with cost centres 05 and 25 both become 11 and merge with the third account.
-  EXPECT_EQ(r.at("Period01").doubles, (std::vector<double>{32.0, 5.0, 8.0, 16.0}));
-  EXPECT_EQ(r.at("Period02").doubles, (std::vector<double>{0.0, 2.0, 0.0, 0.0}));
-  EXPECT_EQ(r.at("CumulatedYear").doubles, (std::vector<double>{32.0, 7.0, 8.0, 16.0}));
-  EXPECT_EQ(r.at("NW_Verkauf_1").ints, (std::vector<std::int64_t>{0, 2, 0, 0}));
-  EXPECT_EQ(r.at("IsNumeric").ints, (std::vector<std::int64_t>{1, 3, 1, 1}));
-  EXPECT_EQ(r.at("Decimals").ints, (std::vector<std::int64_t>{2, 2, 2, 2}));
+  EXPECT_EQ(r.at("Period01").doubles(), (std::vector<double>{32.0, 5.0, 8.0, 16.0}));
+  EXPECT_EQ(r.at("Period02").doubles(), (std::vector<double>{0.0, 2.0, 0.0, 0.0}));
+  EXPECT_EQ(r.at("CumulatedYear").doubles(), (std::vector<double>{32.0, 7.0, 8.0, 16.0}));
+  EXPECT_EQ(r.at("NW_Verkauf_1").ints(), (std::vector<std::int64_t>{0, 2, 0, 0}));
+  EXPECT_EQ(r.at("IsNumeric").ints(), (std::vector<std::int64_t>{1, 3, 1, 1}));
+  EXPECT_EQ(r.at("Decimals").ints(), (std::vector<std::int64_t>{2, 2, 2, 2}));
   EXPECT_EQ(r.names().front(), "Account");
   EXPECT_EQ(r.names()[6], "CostAccountingString");
 }

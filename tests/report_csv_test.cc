@@ -74,7 +74,7 @@ TEST(ReportCsv, WholeFileWithLabelAndEveryKind) {
 TEST(ReportCsv, MissingMarksWithoutAGapKeepWholeNumbers) {
   // A column may carry a mark per row with none set; it is not a gap.
   Column ints = Column::of_ints("n", {4, 5});
-  ints.missing = {0, 0};
+  ints.mutable_missing() = {0, 0};
   Table t;
   t.add(std::move(ints));
   EXPECT_EQ(report_csv_text(t, false), "n\r\n4\r\n5\r\n");
@@ -88,7 +88,7 @@ TEST(ReportCsv, MixedColumnWritesEachCellByItsKind) {
   mixed.push(Cell::missing());
   mixed.push(Cell::of_flag(false));
   mixed.push(Cell::of_double(std::nan("")));
-  ASSERT_EQ(mixed.kind, ColumnKind::Mixed);
+  ASSERT_EQ(mixed.kind(), ColumnKind::Mixed);
   Table t;
   t.add(std::move(mixed));
   EXPECT_EQ(report_csv_text(t, false), "Konto_Nr\r\n3\r\n\"x;y\"\r\n2,5\r\n\r\nFalse\r\n\r\n");

@@ -101,11 +101,11 @@ TEST(Rules, TotalRowAndFlagKinds) {
   EXPECT_TRUE(t.at("GW_Verkauf_x420").is_missing(total));
   for (const char* flag : {"NW_Verkauf_1", "GW_Verkauf_2", "GW_Verkauf_50", "Konto_5er", "Service_40_70"}) {
     EXPECT_FALSE(t.at(flag).is_missing(total)) << flag;
-    EXPECT_EQ(t.at(flag).flags[total], 0) << flag;
+    EXPECT_EQ(t.at(flag).flags()[total], 0) << flag;
   }
   for (const char* seg : {"Standort", "Konto_Nr", "Kostenstelle", "Absatzkanal", "Kostentr\xE4ger"})
     EXPECT_TRUE(t.at(seg).is_missing(total)) << seg;
-  EXPECT_EQ(t.at("NW_Verkauf_1").flags[1], 1);  // 8000 sorts after 1200
+  EXPECT_EQ(t.at("NW_Verkauf_1").flags()[1], 1);  // 8000 sorts after 1200
   EXPECT_EQ(t.label->values, (std::vector<std::string>{"0", "1", "2"}));
   // Column order: the classification, the make code, then the flags in rule order.
   std::vector<std::string> names = t.names();
@@ -135,11 +135,11 @@ TEST(Rules, DebugSumsLeaveOutMissingKeys) {
   DebugSums sums = debug_sums(t);
   // By kind: the total row (4.0) counts under "2".
   EXPECT_EQ(sums.by_kind.label->values, (std::vector<std::string>{"1", "2"}));
-  EXPECT_EQ(sums.by_kind.at("Period01").doubles, (std::vector<double>{1.0, 7.0}));
+  EXPECT_EQ(sums.by_kind.at("Period01").doubles(), (std::vector<double>{1.0, 7.0}));
   EXPECT_EQ(sums.by_kind_and_first.label->values, (std::vector<std::string>{"1/1", "2/8"}));
   EXPECT_EQ(sums.by_account.label->name, "Konto_Nr");
   EXPECT_EQ(sums.by_account.label->values, (std::vector<std::string>{"1200", "8000"}));
-  EXPECT_EQ(sums.by_account.at("Period01").doubles, (std::vector<double>{1.0, 2.0}));
+  EXPECT_EQ(sums.by_account.at("Period01").doubles(), (std::vector<double>{1.0, 2.0}));
   EXPECT_EQ(sums.by_account.names(), (std::vector<std::string>{"Period01", "CumulatedYear"}));
 }
 

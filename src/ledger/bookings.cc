@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "table/distinct_texts.h"
 #include "table/names.h"
 #include "table/number_text.h"
 
@@ -35,34 +36,30 @@ std::size_t digit_run(std::string_view s, std::size_t i) {
 
 // The period key of a row, or nullopt when missing; a number there is an error.
 std::optional<std::string_view> period_key(const Column& period, std::size_t row, const RowOrigin& origin) {
-  if (period.is_missing(row)) return std::nullopt;
-  if (period.kind == ColumnKind::Text) return period.text(row);
-  if (period.cells[row].kind == CellKind::Text) return std::string_view(period.cells[row].text);
+  const CellView key = period.view(row);
+  if (key.kind == CellKind::Missing) return std::nullopt;
+  if (key.kind == CellKind::Text) return key.text;
   throw Error(origin.describe(row) + ": column '" + std::string(names::kBookkeepPeriod) +
               "' holds a number, not a period key text");
 }
 
 // A cell of an amount or quantity column as a number; texts are an error.
 std::optional<double> number_cell(const Column& c, std::size_t row, const RowOrigin& origin) {
-  if (c.is_missing(row)) return std::nullopt;
-  switch (c.kind) {
-    case ColumnKind::Double: return c.doubles[row];
-    case ColumnKind::Int: return static_cast<double>(c.ints[row]);
-    case ColumnKind::Mixed:
-      if (c.cells[row].kind == CellKind::Double) return c.cells[row].d;
-      if (c.cells[row].kind == CellKind::Int) return static_cast<double>(c.cells[row].i);
-      break;
+  const CellView cell = c.view(row);
+  switch (cell.kind) {
+    case CellKind::Missing: return std::nullopt;
+    case CellKind::Double: return cell.d;
+    case CellKind::Int: return static_cast<double>(cell.i);
     default: break;
   }
-  Cell cell = c.cell(row);
-  throw Error(origin.describe(row) + ": column '" + c.name + "' holds the text '" + cell.text +
+  throw Error(origin.describe(row) + ": column '" + c.name + "' holds the text '" + std::string(cell.text) +
               "', not a number (decimal mark is ',')");
 }
 
 std::optional<double> row_amount(const Column& a, const Column& b, std::size_t row, const RowOrigin& origin) {
-  if (a.kind == ColumnKind::Double && b.kind == ColumnKind::Double) {  // the usual case
+  if (a.kind() == ColumnKind::Double && b.kind() == ColumnKind::Double) {  // the usual case
     if (a.is_missing(row) || b.is_missing(row)) return std::nullopt;
-    return round_cents(a.doubles[row] + b.doubles[row]);
+    return round_cents(a.doubles()[row] + b.doubles()[row]);
   }
   std::optional<double> x = number_cell(a, row, origin);
   std::optional<double> y = number_cell(b, row, origin);
@@ -101,6 +98,25 @@ std::string statistics_account(std::string_view s) {
   return out;
 }
 
+namespace {
+
+// The dealer accounts of the statistics rows (from `first` on) get their
+// statistics spelling.
+void rename_statistics_rows(Column& dealer, std::size_t first) {
+  if (dealer.kind() != ColumnKind::Text) {
+    for (std::size_t i = first; i < dealer.size(); ++i)
+      if (std::optional<std::string_view> a = dealer.text_or_missing(i))
+        dealer.set(i, Cell::of_text(statistics_account(*a)));
+    return;
+  }
+  DistinctTextMap renamed(dealer, [&](std::string_view a, std::size_t) { return dealer.intern(statistics_account(a)); });
+  std::vector<std::uint32_t>& codes = dealer.mutable_codes();
+  for (std::size_t i = first; i < codes.size(); ++i)
+    if (!dealer.is_missing(i)) codes[i] = renamed(i);
+}
+
+}  // namespace
+
 BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, const RowOrigin& origin,
                              const std::function<void(double)>& on_opening_balance,
                              const std::vector<std::string_view>& carried) {
@@ -120,14 +136,12 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
     return c;
   };
   std::vector<std::uint8_t> row_class(n, 0);
-  if (period.kind == ColumnKind::Text && period.pool) {
-    std::vector<std::uint8_t> by_code(period.pool->size());
-    for (std::uint32_t code = 0; code < by_code.size(); ++code) by_code[code] = classify(period.pool->at(code));
-    for (std::size_t r = 0; r < n; ++r)
-      if (!period.is_missing(r)) row_class[r] = by_code[period.codes[r]];
-  } else {
-    for (std::size_t r = 0; r < n; ++r)
-      if (std::optional<std::string_view> key = period_key(period, r, origin)) row_class[r] = classify(*key);
+  DistinctTextMap class_of(period, [&](std::string_view key, std::size_t) { return classify(key); });
+  const bool coded = period.kind() == ColumnKind::Text;
+  for (std::size_t r = 0; r < n; ++r) {
+    if (period.is_missing(r)) continue;
+    if (!coded) period_key(period, r, origin);  // a number fails naming its row
+    row_class[r] = class_of(r);
   }
 
   // Opening rows: explicit ones when the previous year was closed, else the
@@ -212,22 +226,7 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
         c.set(opening_rows, Cell::of_double(0.0));
     }
   }
-  Column& stat_dealer = out.at(names::kDealerAccount);
-  if (stat_dealer.kind == ColumnKind::Text && stat_dealer.pool) {
-    // Rewritten once per distinct dealer account.
-    std::vector<std::uint32_t> rewritten(stat_dealer.pool->size(), UINT32_MAX);
-    for (std::size_t i = statistics_begin; i < out.rows(); ++i) {
-      if (stat_dealer.is_missing(i)) continue;
-      std::uint32_t& code = rewritten[stat_dealer.codes[i]];
-      if (code == UINT32_MAX)
-        code = stat_dealer.pool->intern(statistics_account(stat_dealer.pool->at(stat_dealer.codes[i])));
-      stat_dealer.codes[i] = code;
-    }
-  } else {
-    for (std::size_t i = statistics_begin; i < out.rows(); ++i)
-      if (std::optional<std::string_view> a = stat_dealer.text_or_missing(i))
-        stat_dealer.set(i, Cell::of_text(statistics_account(*a)));
-  }
+  rename_statistics_rows(out.at(names::kDealerAccount), statistics_begin);
 
   out.add(std::move(amount));
   set.bookings = std::move(out);
@@ -241,29 +240,24 @@ void add_period_column(Table& bookings, const PeriodMap& map, const std::vector<
   const Column& period = bookings.at(names::kBookkeepPeriod);
   Column out(std::string(names::kPeriod), ColumnKind::Text);
   out.reserve(bookings.rows());
-  RowOrigin none;
-  // Looked up once per distinct period key.
-  std::vector<std::uint32_t> column_of_code(period.kind == ColumnKind::Text && period.pool ? period.pool->size() : 0,
-                                            UINT32_MAX);
+  auto unmapped = [&](std::size_t r, std::optional<std::string_view> key) {
+    std::string where = r < source_rows.size() && source_rows[r] != UINT32_MAX ? origin.describe(source_rows[r])
+                                                                               : origin.files();
+    return Error(where + ": period key '" + std::string(key.value_or("(missing)")) + "' of dealer account '" +
+                 std::string(bookings.at(names::kDealerAccount).text_or_missing(r).value_or("(missing)")) +
+                 "' is not in the period map");
+  };
+  DistinctTextMap code_of(period, [&](std::string_view key, std::size_t r) {
+    const std::string* column = period_column(map, key);
+    if (!column) throw unmapped(r, key);
+    return out.intern(*column);
+  });
+  const RowOrigin none;
+  std::vector<std::uint32_t>& codes = out.mutable_codes();
   for (std::size_t r = 0; r < bookings.rows(); ++r) {
-    bool coded = !column_of_code.empty() && !period.is_missing(r);
-    if (coded && column_of_code[period.codes[r]] != UINT32_MAX) {
-      out.codes.push_back(column_of_code[period.codes[r]]);
-      continue;
-    }
-    std::optional<std::string_view> key = period_key(period, r, none);
-    const std::string* column = key ? period_column(map, *key) : nullptr;
-    if (!column) {
-      std::string where = r < source_rows.size() && source_rows[r] != UINT32_MAX
-                              ? origin.describe(source_rows[r])
-                              : origin.files();
-      throw Error(where + ": period key '" + std::string(key.value_or("(missing)")) +
-                  "' of dealer account '" +
-                  std::string(bookings.at(names::kDealerAccount).text_or_missing(r).value_or("(missing)")) +
-                  "' is not in the period map");
-    }
-    out.push_text(*column);
-    if (coded) column_of_code[period.codes[r]] = out.codes.back();
+    // A missing key fails here, a number naming its row.
+    if (!period_key(period, r, none)) throw unmapped(r, std::nullopt);
+    codes.push_back(code_of(r));
   }
   bookings.add(std::move(out));
 }

@@ -208,11 +208,11 @@ ColumnKind joined_kind(const std::vector<Column*>& parts, std::string_view name)
       continue;
     }
     if (first == nullptr) first = c;
-    if (c->kind != first->kind) all_same = false;
-    if (!is_number_kind(c->kind)) all_numbers = false;
+    if (c->kind() != first->kind()) all_same = false;
+    if (!is_number_kind(c->kind())) all_numbers = false;
   }
   ColumnKind kind;
-  if (all_same) kind = first->kind;
+  if (all_same) kind = first->kind();
   else if (all_numbers) kind = ColumnKind::Double;
   else kind = ColumnKind::Mixed;
   // Rows of a file that lacks the column are missing, which whole numbers
@@ -223,11 +223,12 @@ ColumnKind joined_kind(const std::vector<Column*>& parts, std::string_view name)
 
 void append_marks(Column& dst, std::size_t before, const std::vector<std::uint8_t>& marks, std::size_t n) {
   if (marks.empty()) {
-    if (!dst.missing.empty()) dst.missing.resize(before + n, 0);
+    if (!dst.missing_marks().empty()) dst.mutable_missing().resize(before + n, 0);
     return;
   }
-  dst.missing.resize(before, 0);
-  dst.missing.insert(dst.missing.end(), marks.begin(), marks.end());
+  std::vector<std::uint8_t>& missing = dst.mutable_missing();
+  missing.resize(before, 0);
+  missing.insert(missing.end(), marks.begin(), marks.end());
 }
 
 template <class T>
@@ -235,49 +236,34 @@ void move_append(std::vector<T>& dst, std::vector<T>& src) {
   dst.insert(dst.end(), std::make_move_iterator(src.begin()), std::make_move_iterator(src.end()));
 }
 
-void append_missing(Column& dst, std::size_t n) {
-  std::size_t before = dst.size();
-  switch (dst.kind) {
-    case ColumnKind::Mixed: dst.cells.resize(before + n); return;
-    case ColumnKind::Text:
-      if (!dst.pool) dst.pool = std::make_shared<TextPool>();
-      dst.codes.resize(before + n, dst.pool->intern({}));
-      break;
-    case ColumnKind::Int: dst.ints.resize(before + n); break;
-    case ColumnKind::Double: dst.doubles.resize(before + n); break;
-    case ColumnKind::Flag: dst.flags.resize(before + n); break;
-  }
-  dst.missing.resize(before, 0);
-  dst.missing.resize(before + n, 1);
-}
-
 // Appends the cells of src (taken apart) to dst, whose kind joined_kind chose.
 void append_part(Column& dst, Column& src) {
   std::size_t before = dst.size(), n = src.size();
-  if (dst.kind == ColumnKind::Mixed) {
+  if (dst.kind() == ColumnKind::Mixed) {
+    std::vector<Cell>& cells = dst.mutable_cells();
     for (std::size_t r = 0; r < n; ++r) {
-      if (src.kind == ColumnKind::Mixed) dst.cells.push_back(std::move(src.cells[r]));
+      if (src.kind() == ColumnKind::Mixed) cells.push_back(std::move(src.mutable_cells()[r]));
       else
-        dst.cells.push_back(src.cell(r));
+        cells.push_back(src.cell(r));
     }
     return;
   }
-  if (dst.kind == ColumnKind::Double && src.kind == ColumnKind::Int) {
-    for (std::int64_t v : src.ints) dst.doubles.push_back(static_cast<double>(v));
+  if (dst.kind() == ColumnKind::Double && src.kind() == ColumnKind::Int) {
+    for (std::int64_t v : src.ints()) dst.mutable_doubles().push_back(static_cast<double>(v));
   } else {
-    switch (dst.kind) {
+    switch (dst.kind()) {
       case ColumnKind::Text:
         // Column::append re-codes the texts into dst's pool and appends the
         // missing marks itself.
         dst.append(src);
         return;
-      case ColumnKind::Int: move_append(dst.ints, src.ints); break;
-      case ColumnKind::Double: move_append(dst.doubles, src.doubles); break;
-      case ColumnKind::Flag: move_append(dst.flags, src.flags); break;
+      case ColumnKind::Int: move_append(dst.mutable_ints(), src.mutable_ints()); break;
+      case ColumnKind::Double: move_append(dst.mutable_doubles(), src.mutable_doubles()); break;
+      case ColumnKind::Flag: move_append(dst.mutable_flags(), src.mutable_flags()); break;
       case ColumnKind::Mixed: break;
     }
   }
-  append_marks(dst, before, src.missing, n);
+  append_marks(dst, before, src.missing_marks(), n);
 }
 
 }  // namespace
@@ -447,31 +433,29 @@ class TextColumnBuilder {
  public:
   TextColumnBuilder(std::string name, std::size_t rows, bool missing_words)
       : column_(std::move(name), ColumnKind::Text), missing_words_(missing_words) {
-    column_.pool = std::make_shared<TextPool>();
     column_.reserve(rows);
   }
   void push(std::string_view s) {
     if (missing_words_ && is_missing_field(s)) {
-      if (column_.missing.empty()) column_.missing.assign(column_.size(), 0);
+      if (column_.missing_marks().empty()) column_.mutable_missing().assign(column_.size(), 0);
       column_.push_missing();
       return;
     }
     if (!has_last_ || s != last_) {
-      last_code_ = column_.pool->intern(s);
-      last_ = column_.pool->at(last_code_);
+      last_code_ = column_.intern(s);
+      last_ = column_.text_of_code(last_code_);
       has_last_ = true;
     }
-    column_.codes.push_back(last_code_);
-    if (!column_.missing.empty()) column_.missing.push_back(0);
+    column_.mutable_codes().push_back(last_code_);
+    if (!column_.missing_marks().empty()) column_.mutable_missing().push_back(0);
   }
   // Goes on appending to a column of the rows read so far.
   explicit TextColumnBuilder(Column existing) : column_(std::move(existing)), missing_words_(false) {
-    if (!column_.pool) column_.pool = std::make_shared<TextPool>();
   }
   Column take() { return std::move(column_); }
   void truncate(std::size_t rows) {
-    column_.codes.resize(rows);
-    if (!column_.missing.empty()) column_.missing.resize(rows);
+    column_.mutable_codes().resize(rows);
+    if (!column_.missing_marks().empty()) column_.mutable_missing().resize(rows);
   }
 
  private:
@@ -496,7 +480,7 @@ class NumberColumnBuilder {
   // Goes on appending doubles to a Double column of the rows read so far;
   // a text cell then leaves that column as it was.
   explicit NumberColumnBuilder(Column existing)
-      : doubles_(std::move(existing.doubles)), missing_(std::move(existing.missing)), int_column_(false),
+      : doubles_(std::move(existing.mutable_doubles())), missing_(std::move(existing.mutable_missing())), int_column_(false),
         base_(doubles_.size()) {}
   bool is_text() const { return is_text_; }
   void push(std::string_view s) {
@@ -536,13 +520,10 @@ class NumberColumnBuilder {
   }
   Column take(std::string name) {
     if (int_column_) {
-      Column c(std::move(name), ColumnKind::Int);
-      c.ints = std::move(ints_);
-      return c;
+      return Column::of_ints(std::move(name), std::move(ints_));
     }
-    Column c(std::move(name), ColumnKind::Double);
-    c.doubles = std::move(doubles_);
-    c.missing = std::move(missing_);
+    Column c = Column::of_doubles(std::move(name), std::move(doubles_));
+    c.mutable_missing() = std::move(missing_);
     return c;
   }
 
@@ -622,7 +603,7 @@ Table read_file(const std::string& path, const InputOptions& options, Table* app
         bool fits = true;
         for (std::size_t c = 0; c < ncols; ++c) {
           bool is_forced = std::find(forced.begin(), forced.end(), names[c]) != forced.end();
-          ColumnKind kind = append_to->columns[c].kind;
+          ColumnKind kind = append_to->columns[c].kind();
           fits = fits && (c < ntext ? kind == ColumnKind::Text : is_forced && kind == ColumnKind::Double);
         }
         if (fits) {
@@ -663,8 +644,8 @@ Table read_file(const std::string& path, const InputOptions& options, Table* app
     if (!all_numbers) {
       for (std::size_t c = ntext; c < ncols; ++c) {
         Column& col = append_to->columns[c];
-        col.doubles.resize(base_rows);
-        if (!col.missing.empty()) col.missing.resize(base_rows);
+        col.mutable_doubles().resize(base_rows);
+        if (!col.missing_marks().empty()) col.mutable_missing().resize(base_rows);
       }
       return read_file(path, options, nullptr, appended);
     }
@@ -761,7 +742,7 @@ Table join_balance_tables(std::vector<Table> tables) {
     Column col(order[j], joined_kind(parts[j], order[j]));
     std::size_t i = 0;
     // The first file's column is taken over whole when its kind stays.
-    if (Column* first = parts[j][0]; first != nullptr && first->kind == col.kind) {
+    if (Column* first = parts[j][0]; first != nullptr && first->kind() == col.kind()) {
       col = std::move(*first);
       i = 1;
     }
@@ -771,7 +752,7 @@ Table join_balance_tables(std::vector<Table> tables) {
         append_part(col, *parts[j][i]);
         *parts[j][i] = Column();  // its memory goes back at once, not when the join ends
       } else {
-        append_missing(col, rows[i]);
+        col.append_missing(rows[i]);
       }
     }
     out.columns.push_back(std::move(col));

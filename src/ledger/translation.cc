@@ -56,7 +56,7 @@ Table translation_table(const Table& file_table, const std::string& path) {
   Table t;
   for (std::string_view name : kTranslationColumns) {
     const Column& c = file_table.at(name);
-    if (c.kind != ColumnKind::Text || c.has_missing())
+    if (c.kind() != ColumnKind::Text || c.has_missing())
       throw Error(path + ": column '" + std::string(name) + "' must be text (one of the first 200 columns)");
     t.add(c);
   }

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "table/distinct_texts.h"
 #include "table/names.h"
 
 namespace tarvek {
@@ -31,13 +32,11 @@ Table join_translation(const Table& bookings, const Table& translation,
 
   // Booking rows grouped by dealer account, in order of first appearance;
   // the lookup is made once per distinct account.
-  constexpr std::size_t kNoGroup = SIZE_MAX, kUnknown = SIZE_MAX - 1;
-  std::vector<std::size_t> group_of_code(dealer.kind == ColumnKind::Text && dealer.pool ? dealer.pool->size() : 0,
-                                         kUnknown);
+  constexpr std::size_t kNoGroup = SIZE_MAX;
   std::unordered_map<std::string_view, std::size_t> group_of;
   std::vector<std::vector<std::uint32_t>> groups;  // 32-bit: millions of rows
   std::vector<const std::vector<std::size_t>*> group_translations;
-  auto group_for = [&](std::string_view account) {
+  DistinctTextMap group_for(dealer, [&](std::string_view account, std::size_t) {
     auto t = translations.find(account);
     if (t == translations.end()) return kNoGroup;
     auto [it, added] = group_of.emplace(account, groups.size());
@@ -46,17 +45,10 @@ Table join_translation(const Table& bookings, const Table& translation,
       group_translations.push_back(&t->second);
     }
     return it->second;
-  };
+  });
   for (std::size_t r = 0; r < bookings.rows(); ++r) {
     if (dealer.is_missing(r)) continue;
-    std::size_t g;
-    if (!group_of_code.empty()) {
-      std::size_t& memo = group_of_code[dealer.codes[r]];
-      if (memo == kUnknown) memo = group_for(dealer.text(r));
-      g = memo;
-    } else {
-      g = group_for(*dealer.text_or_missing(r));
-    }
+    const std::size_t g = group_for(r);
     if (g != kNoGroup) groups[g].push_back(static_cast<std::uint32_t>(r));
   }
   std::vector<std::uint32_t> booking_rows, translation_rows;
@@ -110,18 +102,25 @@ namespace {
 // number would not fit in 64 bits, the codes' bytes).
 std::vector<std::size_t> first_distinct(const std::vector<const Column*>& columns, std::size_t rows) {
   std::vector<std::size_t> firsts;
+  std::vector<const std::vector<std::uint32_t>*> codes;
+  std::vector<std::uint64_t> radix;  // a column without texts has no rows; 1 keeps the product
   std::uint64_t radix_product = 1;
   bool fits = true;
   for (const Column* c : columns) {
-    std::uint64_t size = c->pool ? c->pool->size() : 1;
-    if (size != 0 && radix_product > UINT64_MAX / size) fits = false;
-    else radix_product *= size == 0 ? 1 : size;
+    codes.push_back(&c->codes());
+    radix.push_back(c->pool_size() == 0 ? 1 : c->pool_size());
+    if (radix_product > UINT64_MAX / radix.back()) fits = false;
+    else radix_product *= radix.back();
   }
+  auto number_key = [&](std::size_t r) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i) key = key * radix[i] + (*codes[i])[r];
+    return key;
+  };
   if (fits && radix_product <= (1u << 24)) {  // few makes and sites: a table of flags
     std::vector<std::uint8_t> seen(radix_product, 0);
     for (std::size_t r = 0; r < rows; ++r) {
-      std::uint64_t key = 0;
-      for (const Column* c : columns) key = key * (c->pool ? c->pool->size() : 1) + c->codes[r];
+      std::uint64_t key = number_key(r);
       if (!seen[key]) {
         seen[key] = 1;
         firsts.push_back(r);
@@ -131,18 +130,15 @@ std::vector<std::size_t> first_distinct(const std::vector<const Column*>& column
   }
   if (fits) {
     std::unordered_set<std::uint64_t> seen;
-    for (std::size_t r = 0; r < rows; ++r) {
-      std::uint64_t key = 0;
-      for (const Column* c : columns) key = key * (c->pool ? c->pool->size() : 1) + c->codes[r];
-      if (seen.insert(key).second) firsts.push_back(r);
-    }
+    for (std::size_t r = 0; r < rows; ++r)
+      if (seen.insert(number_key(r)).second) firsts.push_back(r);
     return firsts;
   }
   std::unordered_set<std::string> seen;
   std::string key;
   for (std::size_t r = 0; r < rows; ++r) {
     key.clear();
-    for (const Column* c : columns) key.append(reinterpret_cast<const char*>(&c->codes[r]), sizeof(std::uint32_t));
+    for (const auto* c : codes) key.append(reinterpret_cast<const char*>(&(*c)[r]), sizeof(std::uint32_t));
     if (seen.insert(key).second) firsts.push_back(r);
   }
   return firsts;

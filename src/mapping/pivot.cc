@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "table/compensated_sum.h"
+#include "table/distinct_texts.h"
 #include "table/names.h"
 
 namespace tarvek {
@@ -30,43 +31,27 @@ Table pivot_periods(const Table& rows, std::string_view key_column, std::string_
   const Column& amount = rows.at(names::kAmount, "pivot");
 
   // Keys and period columns are looked up once per distinct text.
-  constexpr std::size_t kUnknown = SIZE_MAX;
   std::unordered_map<std::string_view, std::size_t> key_index;
   std::vector<std::string_view> keys;
-  std::vector<std::size_t> key_of_code(key.kind == ColumnKind::Text && key.pool ? key.pool->size() : 0, kUnknown);
-  auto key_for = [&](std::string_view k) {
+  DistinctTextMap key_for(key, [&](std::string_view k, std::size_t) {
     if (k == names::kCumulatedYear)
       throw Error(prefixed(source, "account '" + std::string(k) + "' in " + std::string(key_column) +
                                        " collides with the total row of the pivot"));
     auto [it, added] = key_index.emplace(k, keys.size());
     if (added) keys.push_back(k);
     return it->second;
-  };
+  });
   std::map<std::string, std::size_t, std::less<>> period_index;  // text order
-  std::vector<std::size_t> period_of_code(period.kind == ColumnKind::Text && period.pool ? period.pool->size() : 0,
-                                          kUnknown);
+  DistinctTextMap period_slot(period, [&](std::string_view p, std::size_t) {
+    return period_index.emplace(std::string(p), period_index.size()).first->second;
+  });
   // Row indices of keys and period slots; 32 bits hold any count of accounts.
   constexpr std::uint32_t kNone = UINT32_MAX;
   std::vector<std::uint32_t> row_key(rows.rows(), kNone), row_period(rows.rows(), kNone);
   for (std::size_t r = 0; r < rows.rows(); ++r) {
     if (key.is_missing(r)) continue;
-    if (!key_of_code.empty()) {
-      std::size_t& memo = key_of_code[key.codes[r]];
-      if (memo == kUnknown) memo = key_for(key.text(r));
-      row_key[r] = static_cast<std::uint32_t>(memo);
-    } else {
-      row_key[r] = static_cast<std::uint32_t>(key_for(*key.text_or_missing(r)));
-    }
-    auto period_slot = [&](std::string_view p) {
-      return period_index.emplace(std::string(p), period_index.size()).first->second;
-    };
-    if (!period_of_code.empty() && !period.is_missing(r)) {
-      std::size_t& memo = period_of_code[period.codes[r]];
-      if (memo == kUnknown) memo = period_slot(period.text(r));
-      row_period[r] = static_cast<std::uint32_t>(memo);
-    } else {
-      row_period[r] = static_cast<std::uint32_t>(period_slot(period.text_at(r)));
-    }
+    row_key[r] = static_cast<std::uint32_t>(key_for(r));
+    row_period[r] = static_cast<std::uint32_t>(period_slot(r));
   }
   if (keys.empty())
     throw Error("no booking of the period has a translation to an " + std::string(key_column) +
@@ -91,6 +76,7 @@ Table pivot_periods(const Table& rows, std::string_view key_column, std::string_
   // The meeting cell is a plain sum from 0.0: a pivot without any amount
   // still has a grand total, 0.0.
   double grand = 0.0;
+  const std::vector<double>& amounts = amount.doubles();
   for (std::size_t r = 0; r < rows.rows(); ++r) {
     if (row_key[r] == kNone) continue;
     std::size_t kr = out_row[row_key[r]];
@@ -98,7 +84,7 @@ Table pivot_periods(const Table& rows, std::string_view key_column, std::string_
     PivotCell& cell = cells[kr * np + pc];
     cell.booked = true;
     if (amount.is_missing(r)) continue;
-    double v = amount.doubles[r];
+    double v = amounts[r];
     cell.sum.add(v);
     row_total[kr].add(v);
     col_total[pc].add(v);

@@ -6,6 +6,7 @@
 #include "mapping/pivot.h"
 #include "mapping/rules.h"
 #include "table/compensated_sum.h"
+#include "table/distinct_texts.h"
 #include "table/names.h"
 
 namespace tarvek {
@@ -56,7 +57,8 @@ void validate_rows(Table& t) {
 Table invalid_rows(const Table& t) {
   const Column& numeric = t.at(names::kIsNumeric);
   std::vector<std::uint8_t> keep(t.rows());
-  for (std::size_t r = 0; r < t.rows(); ++r) keep[r] = !numeric.flags[r];
+  const std::vector<std::uint8_t>& valid = numeric.flags();
+  for (std::size_t r = 0; r < t.rows(); ++r) keep[r] = !valid[r];
   Table out = t.filter(keep);
   out.label.reset();
   return out;
@@ -81,16 +83,17 @@ Table records_table(const Table& t) {
     std::vector<std::int64_t> counts;
   };
   std::map<std::vector<std::string>, Group> groups;  // text order of the seven keys
+  const std::vector<std::uint8_t>& valid = numeric.flags();
   for (std::size_t r = 0; r < t.rows(); ++r) {
-    if (!numeric.flags[r]) continue;
+    if (!valid[r]) continue;
     std::vector<std::string> key;
     for (const Column* k : keys) key.emplace_back(k->text_at(r));
     Group& g = groups[key];
     g.sums.resize(amounts.size());
     g.counts.resize(flags.size());
     for (std::size_t c = 0; c < amounts.size(); ++c)
-      if (!amounts[c]->is_missing(r)) g.sums[c].add(amounts[c]->doubles[r]);
-    for (std::size_t c = 0; c < flags.size(); ++c) g.counts[c] += flags[c]->flags[r] ? 1 : 0;
+      if (!amounts[c]->is_missing(r)) g.sums[c].add(amounts[c]->doubles()[r]);
+    for (std::size_t c = 0; c < flags.size(); ++c) g.counts[c] += flags[c]->flags()[r] ? 1 : 0;
   }
 
   Table out;
@@ -120,21 +123,12 @@ std::optional<Table> unmapped_bookings(const Table& bookings, const Table& trans
   const Column& dealer = bookings.at(names::kDealerAccount);
   const std::size_t n = bookings.rows();
   std::vector<std::uint8_t> keep(n);
-  // Looked up once per distinct dealer account.
-  std::vector<std::int8_t> untranslated(dealer.kind == ColumnKind::Text && dealer.pool ? dealer.pool->size() : 0, -1);
+  DistinctTextMap untranslated(dealer, [&](std::string_view account, std::size_t) -> std::uint8_t {
+    return translated.count(account) == 0;
+  });
   bool any = false;
   for (std::size_t r = 0; r < n; ++r) {
-    if (dealer.is_missing(r)) {
-      keep[r] = 1;
-      continue;
-    }
-    if (!untranslated.empty()) {
-      std::int8_t& memo = untranslated[dealer.codes[r]];
-      if (memo < 0) memo = translated.count(dealer.text(r)) == 0;
-      keep[r] = static_cast<std::uint8_t>(memo);
-    } else {
-      keep[r] = translated.count(*dealer.text_or_missing(r)) == 0;
-    }
+    keep[r] = dealer.is_missing(r) ? 1 : untranslated(r);
     any = any || keep[r];
   }
   if (!any) return std::nullopt;

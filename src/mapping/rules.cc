@@ -201,7 +201,7 @@ Table group_sums(const Table& t, const std::vector<std::string_view>& key_column
     auto& sums = groups[key];
     sums.resize(amount_columns.size());
     for (std::size_t c = 0; c < amount_columns.size(); ++c)
-      if (!amount_columns[c]->is_missing(r)) sums[c].add(amount_columns[c]->doubles[r]);
+      if (!amount_columns[c]->is_missing(r)) sums[c].add(amount_columns[c]->doubles()[r]);
   }
   Table out;
   RowLabel label{label_name, {}};
@@ -241,7 +241,7 @@ void apply_rules(Table& t, const RulePatterns& patterns) {
     if (rule.flag.empty()) {
       const Column& bilanz = t.at(names::kBalanceFlag);
       for (std::size_t r = 0; r < n; ++r)
-        flag[r] = !bilanz.is_missing(r) && bilanz.flags[r] ? Tri::True : Tri::False;
+        flag[r] = !bilanz.is_missing(r) && bilanz.flags()[r] ? Tri::True : Tri::False;
     } else if (rule.tests.size() == 1) {
       flag = run_test(t, rule.tests[0], patterns);  // a single test keeps a missing result
     } else {

@@ -146,60 +146,25 @@ void append_hundredths(std::string& out, double x) {
   }
 }
 
-constexpr std::string_view kInfiniteAmount = "XML: infinite amount has no value text";
-
-void append_value(std::string& out, const Cell& value) {
-  switch (value.kind) {
-    case CellKind::Missing: out += '0'; break;
-    case CellKind::Double:
-      if (std::isinf(value.d)) throw Error(std::string(kInfiniteAmount));
-      append_hundredths(out, value.d);
-      break;
-    case CellKind::Int: append_int(out, value.i); break;
-    case CellKind::Text:
-      if (value.text == "nan") out += '0';
-      else out += value.text;
-      break;
-    case CellKind::Flag: out += value.b ? "True" : "False"; break;
-  }
-}
-
-bool missing_at(const Column& col, std::size_t row) {
-  return row < col.missing.size() && col.missing[row] != 0;
-}
-
-// The value text of one record leaf, read from the column without copying the
-// cell. Returns a view into `scratch` or into the column's own text.
-std::string_view record_value(const Column* col, std::size_t row, std::string& scratch, bool& infinite) {
+// The value text of one record leaf, for xml_value_text and the document
+// alike. Returns a view into `scratch` (cleared first), into the cell's own
+// text or into a literal; sets `infinite` (and returns nothing) for an
+// infinite amount, which has no value text.
+std::string_view value_text(const CellView& value, std::string& scratch, bool& infinite) {
   infinite = false;
   scratch.clear();
-  if (col == nullptr) return "0";
-  if (col->kind == ColumnKind::Mixed) {
-    const Cell& c = col->cells[row];
-    if (c.kind == CellKind::Double && std::isinf(c.d)) {
-      infinite = true;
-      return {};
-    }
-    if (c.kind == CellKind::Text) return c.text == "nan" ? std::string_view("0") : std::string_view(c.text);
-    append_value(scratch, c);
-    return scratch;
-  }
-  if (missing_at(*col, row)) return "0";
-  switch (col->kind) {
-    case ColumnKind::Text: {
-      std::string_view t = col->text(row);
-      return t == "nan" ? std::string_view("0") : t;
-    }
-    case ColumnKind::Double:
-      if (std::isinf(col->doubles[row])) {
+  switch (value.kind) {
+    case CellKind::Missing: return "0";
+    case CellKind::Double:
+      if (std::isinf(value.d)) {
         infinite = true;
         return {};
       }
-      append_hundredths(scratch, col->doubles[row]);
+      append_hundredths(scratch, value.d);
       return scratch;
-    case ColumnKind::Int: append_int(scratch, col->ints[row]); return scratch;
-    case ColumnKind::Flag: return col->flags[row] ? "True" : "False";
-    case ColumnKind::Mixed: break;
+    case CellKind::Int: append_int(scratch, value.i); return scratch;
+    case CellKind::Text: return value.text == "nan" ? std::string_view("0") : value.text;
+    case CellKind::Flag: return value.b ? "True" : "False";
   }
   return "0";
 }
@@ -207,9 +172,11 @@ std::string_view record_value(const Column* col, std::size_t row, std::string& s
 }  // namespace
 
 std::string xml_value_text(const Cell& value) {
-  std::string out;
-  append_value(out, value);
-  return out;
+  std::string scratch;
+  bool infinite = false;
+  std::string_view text = value_text(CellView::of(value), scratch, infinite);
+  if (infinite) throw Error("XML: infinite amount has no value text");
+  return std::string(text);
 }
 
 std::string hbv_document(const std::vector<HeaderField>& header, const std::vector<MakeEntry>& makes,
@@ -281,8 +248,11 @@ std::string hbv_document(const std::vector<HeaderField>& header, const std::vect
     auto record_name = [&](std::size_t row) {
       std::string acc = "?";
       if (account != nullptr) {
-        Cell c = account->cell(row);
-        acc = c.kind == CellKind::Double && std::isinf(c.d) ? (c.d > 0 ? "inf" : "-inf") : xml_value_text(c);
+        const CellView c = account->view(row);
+        bool infinite = false;
+        std::string scratch;
+        acc = value_text(c, scratch, infinite);
+        if (infinite) acc = c.d > 0 ? "inf" : "-inf";
       }
       return "record <Account " + printable(acc) + ">";
     };
@@ -297,7 +267,7 @@ std::string hbv_document(const std::vector<HeaderField>& header, const std::vect
       append_open(out, "Record", 2);
       for (std::size_t e = 0; e < leaves.size(); ++e) {
         bool infinite = false;
-        std::string_view text = record_value(sources[e], r, scratch, infinite);
+        std::string_view text = sources[e] ? value_text(sources[e]->view(r), scratch, infinite) : "0";
         if (infinite)
           throw Error("XML: infinite amount in <" + leaves[e].name + "> of " + record_name(r));
         if (!append_leaf(out, leaves[e], text))

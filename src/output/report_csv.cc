@@ -32,32 +32,17 @@ void append_int(std::string& out, std::int64_t v) {
 // needs quotes.
 void append_double(std::string& out, double v) { out += number_text(v, ','); }
 
-void append_cell(std::string& out, const Cell& c) {
+// `ints_as_doubles`: a whole number is written the way doubles are.
+void append_cell(std::string& out, const CellView& c, bool ints_as_doubles) {
   switch (c.kind) {
     case CellKind::Missing: break;
     case CellKind::Text: append_field(out, c.text); break;
-    case CellKind::Int: append_int(out, c.i); break;
+    case CellKind::Int:
+      if (ints_as_doubles) append_double(out, static_cast<double>(c.i));
+      else append_int(out, c.i);
+      break;
     case CellKind::Double: append_double(out, c.d); break;
     case CellKind::Flag: out += c.b ? "True" : "False"; break;
-  }
-}
-
-bool missing_at(const Column& col, std::size_t row) {
-  return row < col.missing.size() && col.missing[row] != 0;
-}
-
-void append_column_cell(std::string& out, const Column& col, bool ints_as_doubles, std::size_t row) {
-  if (col.kind == ColumnKind::Mixed) return append_cell(out, col.cells[row]);
-  if (missing_at(col, row)) return;
-  switch (col.kind) {
-    case ColumnKind::Text: append_field(out, col.text(row)); break;
-    case ColumnKind::Int:
-      if (ints_as_doubles) append_double(out, static_cast<double>(col.ints[row]));
-      else append_int(out, col.ints[row]);
-      break;
-    case ColumnKind::Double: append_double(out, col.doubles[row]); break;
-    case ColumnKind::Flag: out += col.flags[row] ? "True" : "False"; break;
-    case ColumnKind::Mixed: break;
   }
 }
 
@@ -86,7 +71,7 @@ std::string report_csv_text(const Table& table, bool write_label) {
   // so the whole column is shown the way floating-point columns are.
   std::vector<bool> ints_as_doubles;
   ints_as_doubles.reserve(table.cols());
-  for (const Column& col : table.columns) ints_as_doubles.push_back(col.kind == ColumnKind::Int && col.has_missing());
+  for (const Column& col : table.columns) ints_as_doubles.push_back(col.kind() == ColumnKind::Int && col.has_missing());
 
   std::string out;
   bool first = true;
@@ -112,7 +97,7 @@ std::string report_csv_text(const Table& table, bool write_label) {
     }
     for (std::size_t c = 0; c < table.cols(); ++c) {
       separate();
-      append_column_cell(out, table.columns[c], ints_as_doubles[c], r);
+      append_cell(out, table.columns[c].view(r), ints_as_doubles[c]);
     }
     out += "\r\n";
   }

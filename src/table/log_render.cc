@@ -31,26 +31,13 @@ std::string fixed_text(double x, int decimals) {
   return out;
 }
 
-std::string cell_text(const Cell& c, int decimals) {
+std::string cell_text(const CellView& c, int decimals) {
   switch (c.kind) {
     case CellKind::Missing: return "NA";
     case CellKind::Text: return one_line(c.text);
     case CellKind::Int: return std::to_string(c.i);
     case CellKind::Double: return fixed_text(c.d, decimals);
     case CellKind::Flag: return c.b ? "True" : "False";
-  }
-  return "NA";
-}
-
-std::string cell_text(const Column& col, std::size_t row, int decimals) {
-  if (col.kind == ColumnKind::Mixed) return cell_text(col.cells[row], decimals);
-  if (col.is_missing(row)) return "NA";
-  switch (col.kind) {
-    case ColumnKind::Text: return one_line(col.text(row));
-    case ColumnKind::Int: return std::to_string(col.ints[row]);
-    case ColumnKind::Double: return fixed_text(col.doubles[row], decimals);
-    case ColumnKind::Flag: return col.flags[row] ? "True" : "False";
-    case ColumnKind::Mixed: break;
   }
   return "NA";
 }
@@ -104,7 +91,7 @@ std::string render_table(const Table& t, const RenderSettings& s, std::string_vi
     auto& f = fields[c + 1];
     f.reserve(shown.size() + 1);
     f.push_back(one_line(col.name));
-    for (std::size_t r : shown) f.push_back(cell_text(col, r, decimals));
+    for (std::size_t r : shown) f.push_back(cell_text(col.view(r), decimals));
   }
 
   std::vector<std::size_t> widths;

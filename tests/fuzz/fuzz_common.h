@@ -414,8 +414,8 @@ inline void check_column_shape(const tarvek::Column& c, std::size_t rows, const 
   using tarvek::ColumnKind;
   check(c.size() == rows, what + ": column " + show(c.name) + " has " + std::to_string(c.size()) + " cells for " +
                               std::to_string(rows) + " rows");
-  check(c.missing.empty() || c.missing.size() == rows || c.kind == ColumnKind::Mixed,
-        what + ": column " + show(c.name) + " has " + std::to_string(c.missing.size()) + " missing marks for " +
+  check(c.missing_marks().empty() || c.missing_marks().size() == rows,
+        what + ": column " + show(c.name) + " has " + std::to_string(c.missing_marks().size()) + " missing marks for " +
             std::to_string(rows) + " rows");
 }
 
@@ -429,8 +429,8 @@ inline void compare_table(const tarvek::Table& t, const std::vector<ExpectedColu
     const ExpectedColumn& w = want[c];
     const std::string at = what + ": column " + std::to_string(c);
     check(col.name == w.name, at + " named " + show(col.name) + ", expected " + show(w.name));
-    check(col.kind == w.kind,
-          at + " " + show(w.name) + " is " + kind_name(col.kind) + ", expected " + kind_name(w.kind));
+    check(col.kind() == w.kind,
+          at + " " + show(w.name) + " is " + kind_name(col.kind()) + ", expected " + kind_name(w.kind));
     check_column_shape(col, rows, what);
     for (std::size_t r = 0; r < rows; ++r) {
       tarvek::Cell got = col.cell(r);
