@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "table/error.h"
 #include "table/names.h"
 #include "test_tables.h"
 

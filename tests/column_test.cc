@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "table/error.h"
 #include "table/table.h"
 
 namespace tarvek {

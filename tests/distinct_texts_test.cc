@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "table/error.h"
 #include "table/table.h"
 
 namespace tarvek {

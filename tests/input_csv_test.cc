@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "table/error.h"
 #include "table/names.h"
 
 namespace tarvek {

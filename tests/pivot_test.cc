@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "table/error.h"
 #include "test_tables.h"
 
 namespace tarvek {

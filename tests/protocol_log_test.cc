@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "table/error.h"
 #include "table/table.h"
 
 namespace tarvek {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "output/atomic_file.h"
+#include "table/error.h"
 #include "table/names.h"
 
 namespace tarvek {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "driver/tarvek.h"
+#include "table/error.h"
 
 namespace fs = std::filesystem;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "table/error.h"
 #include "table/names.h"
 #include "test_tables.h"
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "table/error.h"
 #include "table/table.h"
 
 namespace tarvek {

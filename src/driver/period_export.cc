@@ -12,6 +12,7 @@
 #include "output/atomic_file.h"
 #include "output/report_csv.h"
 #include "table/control_characters.h"
+#include "table/error.h"
 #include "table/log_render.h"
 #include "table/names.h"
 #include "table/number_text.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "output/atomic_file.h"
+#include "table/error.h"
 #include "table/latin1.h"
 #include "table/table.h"
 

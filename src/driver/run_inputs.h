@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ledger/bookings.h"
-#include "table/make_site.h"
+#include "mapping/make_site.h"
 #include "table/table.h"
 
 namespace tarvek {

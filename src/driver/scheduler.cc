@@ -5,6 +5,7 @@
 
 #include "driver/folder_lock.h"
 #include "driver/tarvek.h"
+#include "table/error.h"
 #include "table/number_text.h"
 
 namespace fs = std::filesystem;

@@ -6,6 +6,7 @@
 #include "mapping/pivot.h"
 #include "output/atomic_file.h"
 #include "output/converters.h"
+#include "table/error.h"
 
 namespace fs = std::filesystem;
 

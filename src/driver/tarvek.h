@@ -15,9 +15,9 @@
 #include "driver/protocol_log.h"
 #include "driver/run_inputs.h"
 #include "ledger/fiscal_calendar.h"
+#include "mapping/make_site.h"
 #include "mapping/rules.h"
 #include "output/hbv_xml.h"
-#include "table/make_site.h"
 #include "table/table.h"
 
 namespace tarvek {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "table/distinct_texts.h"
+#include "table/error.h"
 #include "table/names.h"
 #include "table/number_text.h"
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "table/error.h"
 #include "table/number_text.h"
 #include "table/table.h"
 

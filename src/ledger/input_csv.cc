@@ -20,6 +20,8 @@
 #include <fast_float/fast_float.h>
 
 #include "ledger/header_hint.h"
+#include "table/error.h"
+#include "table/huge_pages.h"
 #include "table/names.h"
 
 namespace tarvek {

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "ledger/header_hint.h"
+#include "table/error.h"
 #include "table/names.h"
 #include "table/row_key.h"
 

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "table/distinct_texts.h"
+#include "table/error.h"
 #include "table/names.h"
 
 namespace tarvek {

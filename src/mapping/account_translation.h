@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "table/make_site.h"
+#include "mapping/make_site.h"
 #include "table/table.h"
 
 namespace tarvek {

@@ -6,6 +6,7 @@
 
 #include "table/compensated_sum.h"
 #include "table/distinct_texts.h"
+#include "table/error.h"
 #include "table/names.h"
 
 namespace tarvek {

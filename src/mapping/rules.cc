@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "table/compensated_sum.h"
+#include "table/error.h"
 #include "table/names.h"
 
 namespace tarvek {

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "table/make_site.h"
+#include "mapping/make_site.h"
 #include "table/table.h"
 
 namespace re2 {

@@ -16,6 +16,7 @@
 #include "output/atomic_file.h"
 #include "output/hbv_xml.h"
 #include "output/report_csv.h"
+#include "table/error.h"
 #include "table/utf8.h"
 
 namespace tarvek {

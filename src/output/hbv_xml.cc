@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "table/error.h"
 #include "table/latin1.h"
 #include "table/names.h"
 #include "table/number_text.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "table/make_site.h"
+#include "mapping/make_site.h"
 #include "table/table.h"
 
 namespace tarvek {

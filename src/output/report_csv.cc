@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "output/atomic_file.h"
+#include "table/error.h"
 #include "table/number_text.h"
 
 namespace tarvek {

@@ -1,5 +1,7 @@
 #include "table/column.h"
 
+#include "table/error.h"
+#include "table/huge_pages.h"
 #include "table/table.h"
 
 namespace tarvek {

@@ -8,6 +8,17 @@
 
 namespace tarvek {
 
+std::string size_text(std::size_t rows, std::size_t cols) {
+  std::string out = "(";
+  out += std::to_string(rows);
+  out += ", ";
+  out += std::to_string(cols);
+  out += ')';
+  return out;
+}
+std::string size_text(const Table& t) { return size_text(t.rows(), t.cols()); }
+
+
 namespace {
 
 constexpr std::size_t kShownAtEachEnd = 5;

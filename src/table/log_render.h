@@ -12,6 +12,10 @@
 
 namespace tarvek {
 
+// "(rows, cols)", the size text of the protocol log.
+std::string size_text(const Table& t);
+std::string size_text(std::size_t rows, std::size_t cols);
+
 struct RenderSettings {
   std::size_t max_rows = 500;  // larger tables show only their first and last 5 rows
   int float_decimals = 2;      // fixed decimals of double cells

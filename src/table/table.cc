@@ -1,17 +1,8 @@
 #include "table/table.h"
 
-#include <sys/mman.h>
+#include "table/error.h"
 
 namespace tarvek {
-
-void prefer_huge_pages(const void* data, std::size_t bytes) {
-  constexpr std::uintptr_t kHuge = 2u << 20;
-  if (bytes < 2 * kHuge) return;
-  std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(data);
-  std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
-  std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
 
 Column* Table::find(std::string_view name) {
   for (Column& c : columns)
@@ -68,15 +59,5 @@ void Table::add(Column c) {
                 std::to_string(rows()) + " rows");
   columns.push_back(std::move(c));
 }
-
-std::string size_text(std::size_t rows, std::size_t cols) {
-  std::string out = "(";
-  out += std::to_string(rows);
-  out += ", ";
-  out += std::to_string(cols);
-  out += ')';
-  return out;
-}
-std::string size_text(const Table& t) { return size_text(t.rows(), t.cols()); }
 
 }  // namespace tarvek

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,21 +13,6 @@
 #include "table/column.h"
 
 namespace tarvek {
-
-// A failure that ends the run; main prints what() as one line.
-class Error : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Columns of millions of rows fault their memory in page by page, which
-// costs more on this kind of machine than filling it; asking for huge pages
-// for a vector's room cuts the faults 512-fold. Small vectors are left alone.
-void prefer_huge_pages(const void* data, std::size_t bytes);
-template <class T>
-void prefer_huge_pages(const std::vector<T>& v) {
-  prefer_huge_pages(v.data(), v.capacity() * sizeof(T));
-}
 
 struct RowLabel {
   std::string name;  // written as the first header field where labels are written
@@ -57,9 +41,5 @@ class Table {
   Table filter(const std::vector<std::uint8_t>& keep) const;
   void add(Column c);  // appends a column; its size must match
 };
-
-// "(rows, cols)", the size text of the protocol log.
-std::string size_text(const Table& t);
-std::string size_text(std::size_t rows, std::size_t cols);
 
 }  // namespace tarvek

@@ -10,6 +10,7 @@
 
 #include "fuzz_common.h"
 #include "ledger/input_csv.h"
+#include "table/error.h"
 #include "table/names.h"
 
 namespace {

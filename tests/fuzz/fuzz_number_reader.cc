@@ -16,6 +16,7 @@
 
 #include "fuzz_common.h"
 #include "ledger/input_csv.h"
+#include "table/error.h"
 #include "table/number_text.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "fuzz_common.h"
 #include "ledger/input_csv.h"
 #include "output/report_csv.h"
+#include "table/error.h"
 
 namespace {
 

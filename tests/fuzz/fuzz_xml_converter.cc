@@ -18,6 +18,7 @@
 #include "fuzz_common.h"
 #include "ledger/input_csv.h"
 #include "output/converters.h"
+#include "table/error.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// Entries of the make list and the site list of a period.
+// Entries of the make list and the site list of a period: built by the account
+// translation, written into the header and lists of the XML document.
 #pragma once
 
 #include <string>
