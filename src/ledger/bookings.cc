@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "table/distinct_texts.h"
+#include "table/digits.h"
 #include "table/error.h"
 #include "table/names.h"
 #include "table/number_text.h"
@@ -25,8 +26,6 @@ std::string RowOrigin::files() const {
 double round_cents(double x) { return std::nearbyint(x * 100.0) / 100.0; }
 
 namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Length of the digit run starting at i.
 std::size_t digit_run(std::string_view s, std::size_t i) {

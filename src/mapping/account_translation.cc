@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "table/distinct_texts.h"
+#include "table/digits.h"
 #include "table/error.h"
 #include "table/names.h"
 
@@ -16,7 +17,7 @@ const std::string_view kTranslated[] = {names::kSkrAccount, names::kMake, names:
                                         names::kSiteCode};
 
 bool starts_with_two_digits_underscore(std::string_view s) {
-  return s.size() >= 3 && s[0] >= '0' && s[0] <= '9' && s[1] >= '0' && s[1] <= '9' && s[2] == '_';
+  return s.size() >= 3 && is_digit(s[0]) && is_digit(s[1]) && s[2] == '_';
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "mapping/rules.h"
 #include "table/compensated_sum.h"
 #include "table/distinct_texts.h"
+#include "table/digits.h"
 #include "table/names.h"
 
 namespace tarvek {
@@ -17,7 +18,7 @@ namespace {
 bool all_digits(std::string_view s) {
   if (s.empty()) return false;
   for (unsigned char c : s)
-    if (!((c >= '0' && c <= '9') || c == 0xB9 || c == 0xB2 || c == 0xB3)) return false;
+    if (!(is_digit(static_cast<char>(c)) || c == 0xB9 || c == 0xB2 || c == 0xB3)) return false;
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "output/atomic_file.h"
 #include "output/hbv_xml.h"
 #include "output/report_csv.h"
+#include "table/digits.h"
 #include "table/error.h"
 #include "table/utf8.h"
 
@@ -75,13 +76,6 @@ void check_one_root(const pugi::xml_document& doc, std::size_t size, const std::
     }
   }
   if (roots == 0) throw Error(xmlfile + ": cannot parse XML: No document element found at offset " + std::to_string(size));
-}
-
-bool is_digits(const std::string& s, std::size_t len) {
-  if (s.size() != len) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
 }
 
 }  // namespace
@@ -190,7 +184,7 @@ Table read_records_csv(const std::string& csvfile) {
 
 void convert_csv_to_xml(const std::string& csvfile, const std::string& xmlfile, const std::string& year,
                         const std::string& month, const std::tm& now) {
-  if (!is_digits(year, 4) || !is_digits(month, 2) || month < "01" || month > "12")
+  if (year.size() != 4 || !all_ascii_digits(year) || month.size() != 2 || !all_ascii_digits(month) || month < "01" || month > "12")
     throw Error(csvfile + ": cannot convert for period '" + year + "-" + month +
                 "': the period must be a four-digit year and a month 01 to 12");
   const Table records = read_records_csv(csvfile);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "table/control_characters.h"
 #include "table/error.h"
 #include "table/latin1.h"
 #include "table/names.h"
@@ -15,8 +16,6 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-// Characters below 0x20 other than TAB, LF and CR cannot appear in XML 1.0.
-bool forbidden(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
 
 
 // Appends a Latin-1 text as escaped UTF-8 character data; every line break
@@ -49,7 +48,7 @@ bool append_text(std::string& out, std::string_view text) {
         break;
       case '\n': out += kCrLf; break;
       default:
-        if (forbidden(c)) return false;
+        if (forbidden_in_xml(c)) return false;
         append_utf8(out, c);
     }
   }
@@ -60,23 +59,6 @@ std::string utf8_of(std::string_view latin1) {
   std::string out;
   out.reserve(latin1.size());
   for (char c : latin1) append_utf8(out, static_cast<unsigned char>(c));
-  return out;
-}
-
-// A text as it may appear inside a one-line error message.
-std::string printable(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 0xF];
-    } else {
-      out += ch;
-    }
-  }
   return out;
 }
 
