@@ -22,13 +22,15 @@ bool valid_utf8(std::string_view s) {
 
 }  // namespace
 
+std::string utf8_text(std::string_view text) {
+  if (valid_utf8(text)) return std::string(text);
+  std::string out;
+  for (unsigned char c : text) append_utf8(out, c);
+  return out;
+}
+
 std::string error_line(std::string_view message) {
-  std::string text;
-  if (valid_utf8(message)) {
-    text = message;
-  } else {
-    for (unsigned char c : message) append_utf8(text, c);
-  }
+  const std::string text = utf8_text(message);
   std::string out;
   for (unsigned char c : text) {
     if (c < 0x20 || c == 0x7F) {

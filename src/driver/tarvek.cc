@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <ostream>
 
+#include "driver/base_folders.h"
+#include "driver/folder_layout.h"
 #include "driver/protocol_log.h"
 #include "ledger/bookings.h"
 #include "ledger/input_csv.h"
@@ -77,12 +79,11 @@ void TARVEK::set_bookkeep_period(const std::string& year, const std::string& mon
   current_year = year;
   current_month = month;
   period_set_ = true;
-  const std::string period = year + "-" + month;
-  const std::string info = export_info_dir();
-  ProtocolLog::instance().open(info + "protokoll_" + period + ".log");
-  debug_file = info + "debug_" + period + ".csv";
-  account_ignored = info + "ignoriert_" + period + ".csv";
-  account_invalid = info + "ungueltig_" + period + ".csv";
+  const PeriodFiles files = period_files(base_dir, year, month);
+  ProtocolLog::instance().open(files.protocol_log);
+  debug_file = files.debug;
+  account_ignored = files.ignored;
+  account_invalid = files.invalid;
   last_year = year_offset(year, -1);
   last_year2 = year_offset(year, -2);
   next_year = year_offset(year, 1);
@@ -93,7 +94,7 @@ void TARVEK::require_period() const {
 }
 
 std::string TARVEK::export_filename_for_period(const std::string& year, const std::string& month) const {
-  return base_dir + "/Export/" + year + "/export_" + year + "-" + month + ".xml";
+  return period_files(base_dir, year, month).xml;
 }
 
 std::string TARVEK::export_filename() const {
@@ -103,7 +104,7 @@ std::string TARVEK::export_filename() const {
 
 std::string TARVEK::export_info_dir() const {
   require_period();
-  return base_dir + "/Export/" + current_year + "/info/";
+  return period_files(base_dir, current_year, current_month).info_dir;
 }
 
 PeriodMap TARVEK::bookkeep_filter() const {
@@ -149,14 +150,7 @@ void TARVEK::convert_csv_to_xml(const std::string& csvfile, const std::string& x
   tarvek::convert_csv_to_xml(csvfile, xmlfile, current_year, current_month, clock_());
 }
 
-std::vector<std::pair<std::string, std::string>> TARVEK::trailing_periods() const {
-  std::tm now = clock_();
-  int year = now.tm_year + 1900, month = now.tm_mon + 1;
-  std::vector<std::pair<std::string, std::string>> periods;
-  for (int m = month; m <= 12; ++m) periods.emplace_back(std::to_string(year - 1), two_digits(m));
-  for (int m = 1; m < month; ++m) periods.emplace_back(std::to_string(year), two_digits(m));
-  return periods;
-}
+std::vector<Period> TARVEK::trailing_periods() const { return tarvek::trailing_periods(clock_()); }
 
 void TARVEK::export_all_periods() {
   for (const auto& [year, month] : trailing_periods()) {
@@ -215,7 +209,7 @@ std::optional<std::string> TARVEK::export_period(const std::string& year, const 
       },
       carried);
   if (set.bookings.rows() == 0) {
-    log.error("ABBRUCH!!! Keine Daten vorhanden!");
+    log.error(kNoDataMessage);
     return std::nullopt;
   }
   PeriodMap bk_filter = bookkeep_filter();
@@ -272,26 +266,23 @@ void tarvek_export(const std::string& base_dir, const Clock& clock) {
 }
 
 void tarvek_local(const std::string& base_dir, std::ostream& out, const Clock& clock) {
-  std::error_code ec;
-  fs::directory_iterator it(base_dir, ec);
-  if (ec) throw Error(base_dir + ": cannot list folder: " + ec.message());
-  for (const fs::directory_entry& entry : it) {
-    std::error_code dir_ec;
-    if (!entry.is_directory(dir_ec)) continue;
-    out << entry.path().filename().string() << std::endl;
-    tarvek_export(base_dir + "/" + entry.path().filename().string(), clock);
-  }
+  for_each_customer_folder(base_dir, [&](const std::string& name) {
+    out << name << std::endl;
+    tarvek_export(base_dir + "/" + name, clock);
+  });
 }
 
 void tarvek_main(const std::string& working_dir, std::ostream& out, const Clock& clock) {
-  const std::string customers = working_dir + "/quillor/Kunden";
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(customers, ec))) {
-    // A file at that path is listed as no folder: nothing is exported.
-    if (fs::is_directory(customers, ec)) tarvek_local(customers, out, clock);
-    return;
+  switch (coverage(working_dir)) {
+    case Coverage::kWorkingDir:
+      tarvek_export(working_dir, clock);
+      break;
+    case Coverage::kCustomers:
+      tarvek_local(customers_dir(working_dir), out, clock);
+      break;
+    case Coverage::kNothing:
+      break;
   }
-  tarvek_export(working_dir, clock);
 }
 
 }  // namespace tarvek

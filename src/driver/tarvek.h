@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "driver/clock.h"
+#include "driver/trailing_periods.h"
 #include "ledger/fiscal_calendar.h"
 #include "output/hbv_xml.h"
 #include "table/make_site.h"
@@ -55,8 +56,8 @@ class TARVEK {
   bool convert_xml_to_csv(const std::string& xmlfile, const std::string& csvfile) const;
   void convert_csv_to_xml(const std::string& csvfile, const std::string& xmlfile) const;
 
-  // The twelve months before the current one, oldest first.
-  std::vector<std::pair<std::string, std::string>> trailing_periods() const;
+  // The twelve months before the current one of the run's clock, oldest first.
+  std::vector<Period> trailing_periods() const;
   void export_all_periods();
   // The XML path, or nullopt when the period has no data.
   std::optional<std::string> export_period(const std::string& year, const std::string& month);
