@@ -65,6 +65,19 @@ std::string fixed2(double x) {
 std::string count_text(const std::optional<std::uint64_t>& n) { return n ? std::to_string(*n) : "-"; }
 std::string total_text(const std::optional<double>& x) { return x ? fixed2(*x) : "-"; }
 
+// An axis label: short enough for the chart's margin ("-254.5k", "1.2M").
+std::string axis_text(double x) {
+  char text[64];
+  const double a = std::fabs(x);
+  if (a >= 1e6)
+    std::snprintf(text, sizeof text, "%.1fM", x / 1e6);
+  else if (a >= 1e4)
+    std::snprintf(text, sizeof text, "%.1fk", x / 1e3);
+  else
+    std::snprintf(text, sizeof text, "%.0f", x);
+  return text;
+}
+
 // Coordinates in SVG user units: a number with at most two decimals.
 std::string coord(double x) {
   char text[32];
@@ -96,14 +109,15 @@ p { margin: .25rem 0; }
 .summary { font-weight: 600; }
 .legend { list-style: none; padding: 0; margin: .75rem 0; display: flex; flex-wrap: wrap; gap: .4rem 1.2rem; }
 .legend li { display: flex; align-items: center; gap: .4rem; }
-.scroll { overflow-x: auto; max-width: 100%; border: 1px solid #e0e0e0; }
+.scroll { overflow-x: auto; width: fit-content; max-width: 100%; border: 1px solid #e0e0e0; }
 table.grid { border-collapse: collapse; font-variant-numeric: tabular-nums; }
 .grid th, .grid td { padding: 0; text-align: center; }
 .grid thead th { font-weight: 600; font-size: .8rem; padding: .2rem .1rem; background: #fafafa; }
+.nowrap { white-space: nowrap; }
 .grid tbody th { text-align: left; font-weight: 500; padding: .1rem .6rem .1rem .4rem; white-space: nowrap;
                  position: sticky; left: 0; background: #fff; max-width: 14rem; overflow: hidden;
                  text-overflow: ellipsis; }
-.cell { display: inline-block; width: 2rem; height: 1.7rem; line-height: 1.7rem; margin: 1px;
+.cell { display: inline-block; text-align: center; width: 2rem; height: 1.7rem; line-height: 1.7rem; margin: 1px;
         font-weight: 700; border: 1px solid var(--line); border-radius: 3px; }
 .cell.exported { background: var(--exported); color: var(--exported-ink); border-color: var(--exported-ink); }
 .cell.no-data { background: var(--no-data); color: var(--no-data-ink); }
@@ -120,8 +134,9 @@ svg.chart .bar.neg { fill: var(--bar-neg); }
 svg.chart .none { fill: #bdbdbd; }
 @media (max-width: 40rem) {
   body { padding: .5rem; font-size: 14px; }
-  .cell { width: 1.55rem; height: 1.5rem; line-height: 1.5rem; margin: 0; font-size: .8rem; }
-  .grid tbody th { max-width: 8rem; }
+  .cell { width: 1.15rem; height: 1.4rem; line-height: 1.4rem; margin: 0; font-size: .7rem; }
+  .grid thead th { font-size: .7rem; }
+  .grid tbody th { max-width: 5.5rem; padding: .1rem .25rem; font-size: .8rem; }
 }
 @media print {
   @page { margin: 12mm; }
@@ -160,7 +175,11 @@ void append_grid(std::string& out, const StatusReport& report) {
   for (std::size_t i = 0; i < months.size();) {
     std::size_t j = i;
     while (j < months.size() && months[j]->year == months[i]->year) ++j;
-    out += "<th colspan=\"" + std::to_string(j - i) + "\" scope=\"colgroup\">" + escape(months[i]->year) + "</th>";
+    // Over a single month the full year would widen that month's column.
+    const std::string& year = months[i]->year;
+    const std::string label = j - i == 1 && year.size() == 4 ? "\xE2\x80\x99" + year.substr(2) : year;
+    out += "<th colspan=\"" + std::to_string(j - i) + "\" scope=\"colgroup\" title=\"" + escape(year) + "\">" +
+           escape(label) + "</th>";
     i = j;
   }
   out += "</tr>\n<tr>";
@@ -182,7 +201,7 @@ void append_grid(std::string& out, const StatusReport& report) {
 // A bar per month that has a total, up from or down from the zero line,
 // scaled to the folder's own largest amounts.
 void append_chart(std::string& out, const FolderStatus& f) {
-  constexpr double kLeft = 52, kSlot = 24, kTop = 10, kPlot = 90, kBottom = 16;
+  constexpr double kLeft = 44, kSlot = 24, kTop = 10, kPlot = 90, kBottom = 16;
   const double width = kLeft + kSlot * static_cast<double>(f.months.size()) + 4;
   const double height = kTop + kPlot + kBottom;
   double high = 0, low = 0;
@@ -198,9 +217,9 @@ void append_chart(std::string& out, const FolderStatus& f) {
   out += "<svg class=\"chart\" viewBox=\"0 0 " + coord(width) + " " + coord(height) +
          "\" role=\"img\" aria-label=\"" + escape("unmapped total per month, " + f.name) + "\">\n";
   out += "<text x=\"" + coord(kLeft - 4) + "\" y=\"" + coord(kTop + 3) + "\" text-anchor=\"end\">" +
-         escape(fixed2(high)) + "</text>";
+         escape(axis_text(high)) + "</text>";
   out += "<text x=\"" + coord(kLeft - 4) + "\" y=\"" + coord(kTop + kPlot) + "\" text-anchor=\"end\">" +
-         escape(fixed2(low)) + "</text>\n";
+         escape(axis_text(low)) + "</text>\n";
   for (std::size_t i = 0; i < f.months.size(); ++i) {
     const MonthStatus& m = f.months[i];
     const double x = kLeft + kSlot * static_cast<double>(i);
@@ -250,7 +269,8 @@ std::string status_html(const StatusReport& report) {
   out += "</head>\n<body>\n<header>\n<h1>tarvek status</h1>\n";
   out += "<p class=\"date\">As of <time datetime=\"" + escape(report.date) + "\">" + escape(report.date) + "</time>";
   if (!months.empty())
-    out += ": the months " + escape(month_text(*months.front())) + " to " + escape(month_text(*months.back()));
+    out += ": the months <span class=\"nowrap\">" + escape(month_text(*months.front())) + "</span> to <span class=\"nowrap\">" +
+           escape(month_text(*months.back())) + "</span>";
   out += "</p>\n<p class=\"summary\">" + std::to_string(c.folders) + (c.folders == 1 ? " folder" : " folders") +
          ": " + std::to_string(c.exported) + " exported, " + std::to_string(c.no_data) + " no data, " +
          std::to_string(c.incomplete) + " incomplete, " + std::to_string(c.not_run) + " not run</p>\n</header>\n";
