@@ -168,6 +168,8 @@ TEST(InvalidRows, RowsBelowTheHeader) {
       {"quoted line breaks and separators", "A;B\r\n\"x\r\ny\";1\r\n\"a;\"\"b\";2\r\n\"\r\n\";3\r\n", 3},
       {"last line without line end", "A;B\r\n1;2\r\n3;4", 2},
       {"blank lines are no rows", "A;B\r\n1;2\r\n\r\n \t\r\n3;4\r\n", 2},
+      {"LF alone and a lone CR end lines too", "A;B\n1;2\r3;4\n5;6\r\n", 3},
+      {"lone CR with quotes elsewhere", "A;B\r\n1;2\r\"x\";4\r\n", 2},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -110,13 +110,19 @@ std::optional<std::uint64_t> count_records(const std::string& path, std::size_t 
     if (got == 0) break;
     const char* begin = buffer.get();
     const char* end = begin + kept + got;
+    // Upper-case R is rare in an export document outside the Record tags,
+    // so memchr finds the candidates at memory speed; a multi-byte search
+    // would look at most bytes.
     for (const char* p = begin;;) {
-      const void* hit = ::memmem(p, static_cast<std::size_t>(end - p), kRecordTag.data(), tag);
+      const void* hit = std::memchr(p, 'R', static_cast<std::size_t>(end - p));
       if (!hit) break;
-      const char* at = static_cast<const char*>(hit);
-      if (at + tag >= end) break;
-      if (ends_tag_name(at[tag])) ++count;
-      p = at + tag;  // '<' does not occur inside the tag, so no match overlaps it
+      const char* r = static_cast<const char*>(hit);
+      const char* at = r - 1;
+      if (at + tag >= end) break;  // the byte after the tag name is not read yet
+      // An R at the very start follows a tag start decided in the block before.
+      if (at >= begin && *at == '<' && std::memcmp(r, kRecordTag.data() + 1, tag - 1) == 0 && ends_tag_name(at[tag]))
+        ++count;
+      p = r + 1;
     }
     kept = std::min<std::size_t>(tag, static_cast<std::size_t>(end - begin));
     std::memmove(buffer.get(), end - kept, kept);
@@ -183,12 +189,13 @@ std::optional<UnmappedFigures> read_unmapped_report(const std::string& path) {
   return figures;
 }
 
-std::optional<std::uint64_t> count_invalid_rows(const std::string& path) {
-  InputFile file(path);
-  if (file.fd() < 0) return std::nullopt;
-  const std::string bytes = file.read_all();
-  // Records end at a line break outside quotes; as in the reader of the
-  // files, a line of nothing but spaces and tabs is no record.
+namespace {
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// Records of CSV bytes: they end at a line break outside quotes, and, as in
+// the reader of the files, a line of nothing but spaces and tabs is none.
+std::uint64_t count_csv_records(std::string_view bytes) {
   std::uint64_t records = 0;
   bool quoted = false, content = false;
   for (char c : bytes) {
@@ -198,12 +205,43 @@ std::optional<std::uint64_t> count_invalid_rows(const std::string& path) {
     } else if (!quoted && (c == '\n' || c == '\r')) {
       records += content;
       content = false;
-    } else if (c != ' ' && c != '\t') {
+    } else if (!blank(c)) {
       content = true;
     }
   }
-  records += content;
-  return records > 0 ? records - 1 : 0;
+  return records + content;
+}
+
+// The same count for bytes without any quote, a line at a time: the
+// invalid-rows files of a dealer group add up to hundreds of megabytes.
+// nullopt when a lone CR splits a line, which the byte loop handles.
+std::optional<std::uint64_t> count_unquoted_lines(std::string_view bytes) {
+  std::uint64_t records = 0;
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end) {
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char* line_end = nl ? nl : end;
+    const char* stop = line_end;
+    if (stop > p && stop[-1] == '\r') --stop;
+    if (stop > p && std::memchr(p, '\r', static_cast<std::size_t>(stop - p)) != nullptr) return std::nullopt;
+    while (p < stop && blank(*p)) ++p;
+    records += p < stop;
+    p = nl ? nl + 1 : end;
+  }
+  return records;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> count_invalid_rows(const std::string& path) {
+  InputFile file(path);
+  if (file.fd() < 0) return std::nullopt;
+  const std::string bytes = file.read_all();
+  std::optional<std::uint64_t> records;
+  if (bytes.find('"') == std::string::npos) records = count_unquoted_lines(bytes);
+  if (!records) records = count_csv_records(bytes);
+  return *records > 0 ? *records - 1 : 0;
 }
 
 }  // namespace tarvek
