@@ -12,8 +12,8 @@
 namespace tarvek {
 
 // The number of Record elements of the XML file at `path`: occurrences of
-// "<Record" followed by '>', '/' or white space, found with memmem over
-// blocks of `block_bytes` (matches across block ends count). nullopt when
+// "<Record" followed by '>', '/' or white space, found by a byte scan over
+// blocks of `block_bytes` (tags across block ends count). nullopt when
 // nothing readable as a file stands there (absent, or a folder); throws Error
 // naming the file when it exists but cannot be read.
 std::optional<std::uint64_t> count_records(const std::string& path, std::size_t block_bytes = std::size_t{1} << 20);
