@@ -15,7 +15,7 @@ enum class Coverage {
   kNothing,     // quillor/Kunden is something else (a file): no base folder at all
 };
 
-// working_dir + "/quillor/Kunden".
+// The customers folder below working_dir: working_dir + "/quillor/Kunden"; never fails.
 std::string customers_dir(const std::string& working_dir);
 
 // Which of the three cases holds for working_dir; never fails (a path that

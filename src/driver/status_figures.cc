@@ -117,12 +117,12 @@ std::optional<std::uint64_t> count_records(const std::string& path, std::size_t 
       const void* hit = std::memchr(p, 'R', static_cast<std::size_t>(end - p));
       if (!hit) break;
       const char* r = static_cast<const char*>(hit);
+      p = r + 1;
+      // An R at the very start follows a tag start decided in the block before.
+      if (r == begin) continue;
       const char* at = r - 1;
       if (at + tag >= end) break;  // the byte after the tag name is not read yet
-      // An R at the very start follows a tag start decided in the block before.
-      if (at >= begin && *at == '<' && std::memcmp(r, kRecordTag.data() + 1, tag - 1) == 0 && ends_tag_name(at[tag]))
-        ++count;
-      p = r + 1;
+      if (*at == '<' && std::memcmp(r, kRecordTag.data() + 1, tag - 1) == 0 && ends_tag_name(at[tag])) ++count;
     }
     kept = std::min<std::size_t>(tag, static_cast<std::size_t>(end - begin));
     std::memmove(buffer.get(), end - kept, kept);
