@@ -6,6 +6,11 @@
 # benchmark (build-release/tarvek_read_bench, when it exists) the best wall
 # time of three runs, the throughput and the peak resident memory. A program
 # that fails or is missing is reported, and the others are still measured.
+#
+# Last, tarvek-status over a batch root of STATUS_CUSTOMERS (default 200)
+# customers with twelve exported months each, XML files of about 2 MB (size
+# L), against reading those XML files once with cat. STATUS_CUSTOMERS=0 skips
+# it. The root takes some 5 GB below bench/data while it is measured.
 set -uo pipefail
 cd "$(dirname "$0")"
 . ./scripts_common.sh
@@ -54,7 +59,8 @@ echo "data: $folder"
 echo "      $input_bytes bytes of input, $balance_rows balance rows in $balance_files files"
 
 tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
+batch=""
+trap 'rm -rf "$tmp"; if [ -n "$batch" ]; then rm -rf "$batch"; fi' EXIT
 
 # run_once PROGRAM LOG: runs PROGRAM in the base folder with an empty Export
 # folder; sets run_secs, run_kb (peak resident set in KiB) and run_rc.
@@ -135,4 +141,65 @@ else
   echo "tarvek_read_bench: skipped, $build/tarvek_read_bench does not exist yet"
 fi
 rm -rf "$folder/Export"
+
+# best_of COMMAND...: the best wall time in seconds of $runs runs, after one
+# run that warms the page cache; sets best_secs and best_rc (the last status).
+best_of() {
+  local i t0 t1 secs
+  best_secs=""
+  "$@" >/dev/null 2>&1
+  for i in $(seq "$runs"); do
+    t0=$(date +%s%N)
+    "$@" >/dev/null 2>&1
+    best_rc=$?
+    t1=$(date +%s%N)
+    secs=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
+    if [ -z "$best_secs" ] || awk -v a="$secs" -v b="$best_secs" 'BEGIN { exit !(a < b) }'; then
+      best_secs="$secs"
+    fi
+  done
+}
+
+cat_xml_files() { find "$1" -name 'export_*.xml' -print0 | xargs -0 cat; }
+
+customers="${STATUS_CUSTOMERS:-200}"
+status_prog="$PWD/$build/tarvek-status"
+if [ "$customers" -gt 0 ] && [ -x "$status_prog" ] && [ -x "$PWD/$build/tarvek2" ]; then
+  # One customer is exported by tarvek2; the others get copies of its XML
+  # files (so that every file is read from its own pages) and hard links to
+  # the rest of its folder. Made anew for every run and removed afterwards.
+  batch="$PWD/bench/data/batch-$customers-$today"
+  rm -rf "$batch"
+  python3 bench/generate.py --size L --date "$today" --customers "$customers" --link --out "$batch" \
+    | tail -n 1 || exit 1
+  kunden="$batch/quillor/Kunden"
+  src="$kunden/kunde_001/Export"
+  tarvek2_prog="$PWD/$build/tarvek2"
+  (cd "$kunden/kunde_001" && "$tarvek2_prog") || { echo "bench: tarvek2 failed on $kunden/kunde_001"; exit 1; }
+  (cd "$src" && find . -name 'export_*.xml') >"$tmp/xml.list"
+  for dir in "$kunden"/kunde_*; do
+    [ "$dir" = "$kunden/kunde_001" ] && continue
+    cp -al "$src" "$dir/Export"
+    while read -r rel; do cp --remove-destination "$src/$rel" "$dir/Export/$rel"; done <"$tmp/xml.list"
+  done
+  xml_files=$(find "$kunden" -name 'export_*.xml' | wc -l)
+  xml_bytes=$(cat_xml_files "$kunden" | wc -c)
+  echo "status root: $batch"
+  echo "      $customers customers, $xml_files XML files, $xml_bytes bytes of XML"
+  best_of "$status_prog" "$batch"
+  status_secs="$best_secs"
+  status_rc="$best_rc"
+  best_of cat_xml_files "$kunden"
+  cat_secs="$best_secs"
+  awk -v s="$status_secs" -v c="$cat_secs" -v b="$xml_bytes" -v r="$runs" 'BEGIN {
+    tp = s > 0 ? b / s / 1e6 : 0
+    ratio = c > 0 ? s / c : 0
+    printf "tarvek-status: wall %.3f s (best of %d), %.0f MB/s of XML; cat of the XML files: %.3f s; ratio %.2f\n",
+           s, r, tp, c, ratio }'
+  if [ "$status_rc" -ne 0 ]; then
+    echo "  exit status $status_rc: a month is not exported"
+    status=1
+  fi
+  rm -rf "$batch"
+fi
 exit "$status"

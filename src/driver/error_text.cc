@@ -6,11 +6,13 @@
 
 namespace tarvek {
 
-std::string error_line(std::string_view message) {
-  if (is_utf8(message)) return printable(message);
-  std::string text;
-  for (unsigned char c : message) append_utf8(text, c);
-  return printable(text);
+std::string utf8_text(std::string_view text) {
+  if (is_utf8(text)) return std::string(text);
+  std::string out;
+  for (unsigned char c : text) append_utf8(out, c);
+  return out;
 }
+
+std::string error_line(std::string_view message) { return printable(utf8_text(message)); }
 
 }  // namespace tarvek

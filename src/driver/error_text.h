@@ -7,6 +7,11 @@
 
 namespace tarvek {
 
+// The text itself when it is valid UTF-8, else its bytes read as Latin-1 and
+// written as UTF-8 (a folder name from an old system, an input text); never
+// fails.
+std::string utf8_text(std::string_view text);
+
 // Messages quote input texts, which are Latin-1: a message that is not valid
 // UTF-8 is converted from Latin-1. Control characters are shown as \xNN.
 std::string error_line(std::string_view message);

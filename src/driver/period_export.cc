@@ -126,7 +126,7 @@ std::optional<BookingSet> TARVEK::bookings_of_month(const BalanceInputs& balance
       },
       carried);
   if (set.bookings.rows() == 0) {
-    log_.error("ABBRUCH!!! Keine Daten vorhanden!");
+    log_.error(kNoDataMessage);
     return std::nullopt;
   }
   add_period_column(set.bookings, bk_filter, set.source_rows, balances.origin);
