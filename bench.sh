@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Measures a full run of tarvek2 on a generated dealer base folder:
-#   ./bench.sh [S|M|L|tiny]     (default S)
+# Measures full runs of tarvek2 on generated base folders of every size users
+# have (a dealer with few accounts and many rows, and a dealer group with tens
+# of thousands of accounts):
+#   ./bench.sh [SIZE...]     SIZE: tiny, S, M, L or group (default: S M L group)
 # Builds the release binaries into build-release, generates
-# bench/data/<size>-<today> once, then reports for tarvek2 and for the reader
-# benchmark (build-release/tarvek_read_bench, when it exists) the best wall
-# time of three runs, the throughput and the peak resident memory. A program
-# that fails or is missing is reported, and the others are still measured.
+# bench/data/<size>-<today> once per size, then reports for tarvek2 and for
+# the reader benchmark (build-release/tarvek_read_bench, when it exists) the
+# best wall time of three runs, the throughput and the peak resident memory.
+# A program that fails or is missing is reported, and the others are still
+# measured.
 #
 # Last, tarvek-status over a batch root of STATUS_CUSTOMERS (default 200)
 # customers with twelve exported months each, XML files of about 2 MB (size
@@ -15,11 +18,14 @@ set -uo pipefail
 cd "$(dirname "$0")"
 . ./scripts_common.sh
 
-size="${1:-S}"
-case "$size" in
-  tiny|S|M|L) ;;
-  *) echo "usage: ./bench.sh [S|M|L|tiny]" >&2; exit 2 ;;
-esac
+sizes=("$@")
+[ "${#sizes[@]}" -gt 0 ] || sizes=(S M L group)
+for size in "${sizes[@]}"; do
+  case "$size" in
+    tiny|S|M|L|group) ;;
+    *) echo "usage: ./bench.sh [tiny|S|M|L|group ...]" >&2; exit 2 ;;
+  esac
+done
 # The reader benchmark may read the inputs once or once per month; set
 # READ_PASSES to the number of times it reads them.
 read_passes="${READ_PASSES:-1}"
@@ -42,21 +48,6 @@ if ! tarvek_build "$build" -DCMAKE_BUILD_TYPE=Release -DTARVEK_BENCH=ON -DTARVEK
 fi
 
 today="$(date +%F)"
-folder="$PWD/bench/data/$size-$today"
-if [ ! -d "$folder/data" ]; then
-  # Generated aside and moved into place, so that an interrupted generation
-  # never leaves a half-written folder behind that would be taken as done.
-  rm -rf "$folder.tmp"
-  python3 bench/generate.py --size "$size" --date "$today" --out "$folder.tmp" || exit 1
-  mv "$folder.tmp" "$folder"
-fi
-
-input_bytes=$(cat "$folder"/data/GuV_Bilanz_Salden_*.csv "$folder"/data/Kontenrahmen_uebersetzt.csv | wc -c)
-balance_rows=$(cat "$folder"/data/GuV_Bilanz_Salden_*.csv | wc -l)
-balance_files=$(ls "$folder"/data/GuV_Bilanz_Salden_*.csv | wc -l)
-balance_rows=$((balance_rows - balance_files))
-echo "data: $folder"
-echo "      $input_bytes bytes of input, $balance_rows balance rows in $balance_files files"
 
 tmp="$(mktemp -d)"
 batch=""
@@ -127,20 +118,46 @@ measure() {
   fi
 }
 
-measure tarvek2 12
-if [ -x "$PWD/$build/tarvek2" ]; then
-  months=$(ls "$folder"/Export/*/export_*.xml 2>/dev/null | wc -l)
-  echo "  months exported in the last run: $months of 12"
-fi
-if [ -x "$PWD/$build/tarvek_read_bench" ]; then
-  measure tarvek_read_bench "$read_passes"
-  if [ -f "$tmp/tarvek_read_bench.log" ]; then
-    tail -n 5 "$tmp/tarvek_read_bench.log" | sed 's/^/    /'
+# bench_size SIZE: generates the folder of SIZE once and measures tarvek2 and
+# the reader on it.
+bench_size() {
+  local size="$1"
+  folder="$PWD/bench/data/$size-$today"
+  if [ ! -d "$folder/data" ]; then
+    # Generated aside and moved into place, so that an interrupted generation
+    # never leaves a half-written folder behind that would be taken as done.
+    rm -rf "$folder.tmp"
+    python3 bench/generate.py --size "$size" --date "$today" --out "$folder.tmp" >/dev/null || exit 1
+    mv "$folder.tmp" "$folder"
   fi
-else
-  echo "tarvek_read_bench: skipped, $build/tarvek_read_bench does not exist yet"
-fi
-rm -rf "$folder/Export"
+
+  input_bytes=$(cat "$folder"/data/GuV_Bilanz_Salden_*.csv "$folder"/data/Kontenrahmen_uebersetzt.csv | wc -c)
+  balance_rows=$(cat "$folder"/data/GuV_Bilanz_Salden_*.csv | wc -l)
+  balance_files=$(ls "$folder"/data/GuV_Bilanz_Salden_*.csv | wc -l)
+  balance_rows=$((balance_rows - balance_files))
+  echo "data: $folder"
+  echo "      $input_bytes bytes of input, $balance_rows balance rows in $balance_files files"
+
+  measure tarvek2 12
+  if [ -x "$PWD/$build/tarvek2" ]; then
+    months=$(ls "$folder"/Export/*/export_*.xml 2>/dev/null | wc -l)
+    echo "  months exported in the last run: $months of 12"
+  fi
+  if [ -x "$PWD/$build/tarvek_read_bench" ]; then
+    measure tarvek_read_bench "$read_passes"
+    if [ -f "$tmp/tarvek_read_bench.log" ]; then
+      tail -n 5 "$tmp/tarvek_read_bench.log" | sed 's/^/    /'
+    fi
+  else
+    echo "tarvek_read_bench: skipped, $build/tarvek_read_bench does not exist yet"
+  fi
+  rm -rf "$folder/Export"
+}
+
+for size in "${sizes[@]}"; do
+  echo
+  bench_size "$size"
+done
 
 # best_of COMMAND...: the best wall time in seconds of $runs runs, after one
 # run that warms the page cache; sets best_secs and best_rc (the last status).
