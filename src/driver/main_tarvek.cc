@@ -1,6 +1,5 @@
 // The batch start: every customer folder below quillor/Kunden of the working
 // directory, or the working directory itself when there is none.
-#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -34,14 +33,8 @@ int main(int argc, char** argv) {
                                      std::cerr))
     return *status;
   tarvek::keep_freed_memory();
-  try {
+  return tarvek::run_reporting_failure("tarvek", [] {
     tarvek::tarvek_main(std::filesystem::current_path().string(), std::cout);
     return 0;
-  } catch (const std::exception& e) {
-    std::cout.flush();
-    std::cerr << "tarvek: " << tarvek::error_line(e.what()) << std::endl;
-  } catch (...) {
-    std::cerr << "tarvek: unknown failure" << std::endl;
-  }
-  return 1;
+  });
 }

@@ -1,5 +1,4 @@
 // The shipped program: exports the working directory as one base folder.
-#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -31,13 +30,8 @@ int main(int argc, char** argv) {
                                      std::cerr))
     return *status;
   tarvek::keep_freed_memory();
-  try {
+  return tarvek::run_reporting_failure("tarvek2", [] {
     tarvek::tarvek_export(std::filesystem::current_path().string());
     return 0;
-  } catch (const std::exception& e) {
-    std::cerr << "tarvek2: " << tarvek::error_line(e.what()) << std::endl;
-  } catch (...) {
-    std::cerr << "tarvek2: unknown failure" << std::endl;
-  }
-  return 1;
+  });
 }

@@ -124,15 +124,13 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const UsageError& e) {
-    std::cerr << "tarvek-status: " << e.message << "\n" << kSynopsis << std::flush;
-    return 2;
-  } catch (const std::exception& e) {
-    std::cerr << "tarvek-status: " << tarvek::error_line(e.what()) << std::endl;
-  } catch (...) {
-    std::cerr << "tarvek-status: unknown failure" << std::endl;
-  }
-  return 1;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return tarvek::run_reporting_failure("tarvek-status", [&] {
+    try {
+      return run(args);
+    } catch (const UsageError& e) {
+      std::cerr << "tarvek-status: " << e.message << "\n" << kSynopsis << std::flush;
+      return tarvek::kUsageErrorStatus;
+    }
+  });
 }
