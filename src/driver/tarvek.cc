@@ -5,6 +5,8 @@
 #include <ostream>
 
 #include "driver/protocol_log.h"
+#include "ledger/balance_folder.h"
+#include "ledger/balance_rows.h"
 #include "ledger/bookings.h"
 #include "ledger/input_csv.h"
 #include "ledger/translation.h"

@@ -48,11 +48,10 @@ Table pivot_periods(const Table& rows, std::string_view key_column, std::string_
   // Row indices of keys and period slots; 32 bits hold any count of accounts.
   constexpr std::uint32_t kNone = UINT32_MAX;
   std::vector<std::uint32_t> row_key(rows.rows(), kNone), row_period(rows.rows(), kNone);
-  for (std::size_t r = 0; r < rows.rows(); ++r) {
-    if (key.is_missing(r)) continue;
-    row_key[r] = static_cast<std::uint32_t>(key_for(r));
+  key_for.for_each_row(0, rows.rows(), [&](std::size_t r, std::size_t k) {
+    row_key[r] = static_cast<std::uint32_t>(k);
     row_period[r] = static_cast<std::uint32_t>(period_slot(r));
-  }
+  });
   if (keys.empty())
     throw Error("no booking of the period has a translation to an " + std::string(key_column) +
                 ": nothing to pivot");

@@ -98,7 +98,16 @@ class Column {
   std::string name;  // stages rename columns as they go
 
   ColumnKind kind() const { return kind_; }
-  std::size_t size() const;
+  std::size_t size() const {
+    switch (kind_) {
+      case ColumnKind::Text: return codes_.size();
+      case ColumnKind::Int: return ints_.size();
+      case ColumnKind::Double: return doubles_.size();
+      case ColumnKind::Flag: return flags_.size();
+      case ColumnKind::Mixed: return cells_.size();
+    }
+    return 0;
+  }
   bool is_missing(std::size_t row) const {
     if (kind_ == ColumnKind::Mixed) return cells_[row].is_missing();
     return !missing_.empty() && missing_[row] != 0;
