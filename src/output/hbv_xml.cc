@@ -63,7 +63,7 @@ std::string utf8_of(std::string_view latin1) {
 
 // A text as it may appear inside a one-line error message.
 std::string printable(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
+  constexpr char hex[] = "0123456789ABCDEF";
   std::string out;
   for (char ch : text) {
     auto c = static_cast<unsigned char>(ch);
