@@ -109,7 +109,8 @@ void rename_statistics_rows(Column& dealer, std::size_t first) {
         dealer.set(i, Cell::of_text(statistics_account(*a)));
     return;
   }
-  DistinctTextMap renamed(dealer, [&](std::string_view a, std::size_t) { return dealer.intern(statistics_account(a)); });
+  DistinctTextMap renamed(dealer,
+                          [&](std::string_view a, std::size_t) { return dealer.intern(statistics_account(a)); });
   std::vector<std::uint32_t>& codes = dealer.mutable_codes();
   renamed.for_each_row(first, codes.size(), [&](std::size_t i, std::uint32_t code) { codes[i] = code; });
 }

@@ -133,7 +133,8 @@ Table read_input_csv(const std::string& path, const InputOptions& options) {
   const std::size_t ncols = header.names.size(), ntext = header.text_columns;
   Builders columns;
   for (std::size_t c = 0; c < ntext; ++c) columns.texts.emplace_back(header.names[c], rows, false);
-  for (std::size_t c = ntext; c < ncols; ++c) columns.numbers.emplace_back(rows, always_double(options, header.names[c]));
+  for (std::size_t c = ntext; c < ncols; ++c)
+    columns.numbers.emplace_back(rows, always_double(options, header.names[c]));
   read_rows(records, path, header, columns);
 
   std::vector<Column> texts = inferred_texts(path, options, header, columns, rows);
