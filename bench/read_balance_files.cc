@@ -5,7 +5,8 @@
 #include <iostream>
 
 #include "driver/allocator.h"
-#include "ledger/input_csv.h"
+#include "ledger/balance_folder.h"
+#include "ledger/balance_rows.h"
 
 int main() {
   tarvek::keep_freed_memory();

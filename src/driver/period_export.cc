@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "driver/tarvek.h"
+#include "ledger/balance_rows.h"
 #include "ledger/input_csv.h"
 #include "ledger/translation.h"
 #include "mapping/account_translation.h"

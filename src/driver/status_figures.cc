@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "driver/protocol_log.h"
-#include "ledger/input_csv.h"
+#include "ledger/csv_records.h"
 #include "table/error.h"
 #include "table/names.h"
 #include "table/table.h"

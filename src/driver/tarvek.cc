@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "driver/folder_layout.h"
+#include "ledger/balance_folder.h"
 #include "ledger/input_csv.h"
 #include "mapping/pivot.h"
 #include "output/atomic_file.h"

@@ -109,10 +109,10 @@ void rename_statistics_rows(Column& dealer, std::size_t first) {
         dealer.set(i, Cell::of_text(statistics_account(*a)));
     return;
   }
-  DistinctTextMap renamed(dealer, [&](std::string_view a, std::size_t) { return dealer.intern(statistics_account(a)); });
+  DistinctTextMap renamed(dealer,
+                          [&](std::string_view a, std::size_t) { return dealer.intern(statistics_account(a)); });
   std::vector<std::uint32_t>& codes = dealer.mutable_codes();
-  for (std::size_t i = first; i < codes.size(); ++i)
-    if (!dealer.is_missing(i)) codes[i] = renamed(i);
+  renamed.for_each_row(first, codes.size(), [&](std::size_t i, std::uint32_t code) { codes[i] = code; });
 }
 
 }  // namespace
@@ -136,13 +136,10 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
     return c;
   };
   std::vector<std::uint8_t> row_class(n, 0);
+  if (period.kind() != ColumnKind::Text)
+    for (std::size_t r = 0; r < n; ++r) period_key(period, r, origin);  // a number fails naming its row
   DistinctTextMap class_of(period, [&](std::string_view key, std::size_t) { return classify(key); });
-  const bool coded = period.kind() == ColumnKind::Text;
-  for (std::size_t r = 0; r < n; ++r) {
-    if (period.is_missing(r)) continue;
-    if (!coded) period_key(period, r, origin);  // a number fails naming its row
-    row_class[r] = class_of(r);
-  }
+  class_of.for_each_row(0, n, [&](std::size_t r, std::uint8_t c) { row_class[r] = c; });
 
   // Opening rows: explicit ones when the previous year was closed, else the
   // previous fiscal year's rows moved onto the opening key.
@@ -253,10 +250,11 @@ void add_period_column(Table& bookings, const PeriodMap& map, const std::vector<
     return out.intern(*column);
   });
   const RowOrigin none;
+  const bool coded = period.kind() == ColumnKind::Text;
   std::vector<std::uint32_t>& codes = out.mutable_codes();
   for (std::size_t r = 0; r < bookings.rows(); ++r) {
     // A missing key fails here, a number naming its row.
-    if (!period_key(period, r, none)) throw unmapped(r, std::nullopt);
+    if (coded ? period.is_missing(r) : !period_key(period, r, none)) throw unmapped(r, std::nullopt);
     codes.push_back(code_of(r));
   }
   bookings.add(std::move(out));

@@ -48,11 +48,9 @@ Table join_translation(const Table& bookings, const Table& translation,
     }
     return it->second;
   });
-  for (std::size_t r = 0; r < bookings.rows(); ++r) {
-    if (dealer.is_missing(r)) continue;
-    const std::size_t g = group_for(r);
+  group_for.for_each_row(0, bookings.rows(), [&](std::size_t r, std::size_t g) {
     if (g != kNoGroup) groups[g].push_back(static_cast<std::uint32_t>(r));
-  }
+  });
   std::vector<std::uint32_t> booking_rows, translation_rows;
   for (std::size_t g = 0; g < groups.size(); ++g)
     for (std::uint32_t b : groups[g])

@@ -1,5 +1,6 @@
 #include "mapping/records.h"
 
+#include <algorithm>
 #include <map>
 #include <unordered_set>
 
@@ -78,6 +79,11 @@ Table records_table(const Table& t) {
   for (std::string_view f : rule_flags_without_missing()) flags.push_back(&t.at(f));
   flags.push_back(&t.at(names::kIsNumeric));
   const Column& numeric = t.at(names::kIsNumeric);
+  // The storage of every column, fetched once for the loop over the rows.
+  std::vector<const std::vector<double>*> amount_values;
+  for (const Column* c : amounts) amount_values.push_back(&c->doubles());
+  std::vector<const std::vector<std::uint8_t>*> flag_values;
+  for (const Column* c : flags) flag_values.push_back(&c->flags());
 
   struct Group {
     std::vector<CompensatedSum> sums;
@@ -93,8 +99,8 @@ Table records_table(const Table& t) {
     g.sums.resize(amounts.size());
     g.counts.resize(flags.size());
     for (std::size_t c = 0; c < amounts.size(); ++c)
-      if (!amounts[c]->is_missing(r)) g.sums[c].add(amounts[c]->doubles()[r]);
-    for (std::size_t c = 0; c < flags.size(); ++c) g.counts[c] += flags[c]->flags()[r] ? 1 : 0;
+      if (!amounts[c]->is_missing(r)) g.sums[c].add((*amount_values[c])[r]);
+    for (std::size_t c = 0; c < flags.size(); ++c) g.counts[c] += (*flag_values[c])[r] ? 1 : 0;
   }
 
   Table out;
@@ -123,16 +129,12 @@ std::optional<Table> unmapped_bookings(const Table& bookings, const Table& trans
   for (std::size_t r = 0; r < translation.rows(); ++r) translated.insert(translated_dealer.text(r));
   const Column& dealer = bookings.at(names::kDealerAccount);
   const std::size_t n = bookings.rows();
-  std::vector<std::uint8_t> keep(n);
+  std::vector<std::uint8_t> keep(n, 1);  // a booking without dealer account is kept
   DistinctTextMap untranslated(dealer, [&](std::string_view account, std::size_t) -> std::uint8_t {
     return translated.count(account) == 0;
   });
-  bool any = false;
-  for (std::size_t r = 0; r < n; ++r) {
-    keep[r] = dealer.is_missing(r) ? 1 : untranslated(r);
-    any = any || keep[r];
-  }
-  if (!any) return std::nullopt;
+  untranslated.for_each_row(0, n, [&](std::size_t r, std::uint8_t u) { keep[r] = u; });
+  if (std::find(keep.begin(), keep.end(), 1) == keep.end()) return std::nullopt;
   return bookings.filter(keep);
 }
 
