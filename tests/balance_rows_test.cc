@@ -44,7 +44,7 @@ TEST_F(BalanceRows, ReadBalanceRowsReadsAndJoinsInListOrder) {
                              "Bookkeep Period;Konto_Nr_H\xE4ndler;Credit Amount;Debit Amount;Note\n"
                              "202302;4712;-1;2;hello\n"
                              "202303;4713;;3;\n");
-  Table j = read_balance_rows({first, second});
+  Table j = read_balance_rows(dir_, {first, second});
   ASSERT_EQ(j.names(), (std::vector<std::string>{std::string(names::kDealerAccount), "Bookkeep Period", "Debit Amount",
                                                  "Credit Amount", "Note"}));
   expect_cells(j.at(names::kDealerAccount), {T("4711"), T("4712"), T("4713")});
@@ -54,8 +54,8 @@ TEST_F(BalanceRows, ReadBalanceRowsReadsAndJoinsInListOrder) {
   EXPECT_EQ(j.at("Note").kind(), ColumnKind::Text);
   expect_cells(j.at("Note"), {M, T("hello"), M});
 
-  EXPECT_EQ(error_of([] { read_balance_rows({}); }), "no balance file data/GuV_Bilanz_Salden*.csv: nothing to join");
-  EXPECT_EQ(error_of([&] { read_balance_rows({first, dir_ + "/gone.csv"}); }),
+  EXPECT_EQ(error_of([&] { read_balance_rows(dir_, {}); }), dir_ + ": no balance file GuV_Bilanz_Salden*.csv: nothing to join");
+  EXPECT_EQ(error_of([&] { read_balance_rows(dir_, {first, dir_ + "/gone.csv"}); }),
             dir_ + "/gone.csv: cannot read: No such file or directory");
 }
 
@@ -74,7 +74,7 @@ TEST_F(BalanceRows, ReadingOntoTheRowsEqualsJoiningEveryFile) {
   for (const std::string& p : paths) tables.push_back(read_balance_file(p));
   const Table joined = join_balance_tables(std::move(tables));
   std::vector<std::size_t> rows_per_file;
-  const Table read = read_balance_rows(paths, &rows_per_file);
+  const Table read = read_balance_rows(dir_, paths, &rows_per_file);
   EXPECT_EQ(rows_per_file, (std::vector<std::size_t>{2, 1, 2, 1}));
   ASSERT_EQ(read.names(), joined.names());
   ASSERT_EQ(read.rows(), 6u);

@@ -96,10 +96,8 @@ const TranslationInputs& TARVEK::translation_inputs() {
 
 const BalanceInputs& TARVEK::balance_inputs() {
   if (balances_) return *balances_;
-  if (account_bookings.empty())
-    throw Error(base_dir + "/data: no balance file GuV_Bilanz_Salden*.csv: nothing to join");
   std::vector<std::size_t> rows_per_file;
-  BalanceInputs inputs{read_balance_rows(account_bookings, &rows_per_file), {}};
+  BalanceInputs inputs{read_balance_rows(base_dir + "/data", account_bookings, &rows_per_file), {}};
   std::size_t rows = 0;
   for (std::size_t i = 0; i < rows_per_file.size(); ++i) {
     inputs.origin.paths.push_back(account_bookings[i]);

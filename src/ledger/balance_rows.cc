@@ -37,8 +37,9 @@ Table read_balance_file(const std::string& path, std::size_t reserve_bytes) {
   return read_input_csv(path, balance_options(reserve_bytes));
 }
 
-Table read_balance_rows(const std::vector<std::string>& paths, std::vector<std::size_t>* rows_per_file) {
-  if (paths.empty()) throw Error("no balance file data/GuV_Bilanz_Salden*.csv: nothing to join");
+Table read_balance_rows(const std::string& data_dir, const std::vector<std::string>& paths,
+                        std::vector<std::size_t>* rows_per_file) {
+  if (paths.empty()) throw Error(data_dir + ": no balance file GuV_Bilanz_Salden*.csv: nothing to join");
   // The first file's columns get room for the rows of all files, and each
   // further file is joined on as soon as it is read: no column is copied
   // into a larger one, and only one file's own table is held at a time.

@@ -19,8 +19,10 @@ namespace tarvek {
 Table read_balance_file(const std::string& path, std::size_t reserve_bytes = 0);
 
 // Reads every balance file in order and joins them as join_balance_tables
-// does; throws Error when there is none, and as read_balance_file does.
-// `rows_per_file`, when given, receives each file's number of rows.
-Table read_balance_rows(const std::vector<std::string>& paths, std::vector<std::size_t>* rows_per_file = nullptr);
+// does; throws Error naming `data_dir` (the folder the paths were listed
+// from) when there is none, and as read_balance_file does. `rows_per_file`,
+// when given, receives each file's number of rows.
+Table read_balance_rows(const std::string& data_dir, const std::vector<std::string>& paths,
+                        std::vector<std::size_t>* rows_per_file = nullptr);
 
 }  // namespace tarvek

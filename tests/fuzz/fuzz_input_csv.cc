@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool valid_a = fuzz::expected_table(a, 2, amount_names(), files[0], key_names());
   bool valid_b = fuzz::expected_table(b, 2, amount_names(), files[1], key_names());
   try {
-    tarvek::Table t = tarvek::read_balance_rows({part_a.path(), part_b.path()});
+    tarvek::Table t = tarvek::read_balance_rows("data", {part_a.path(), part_b.path()});
     check(valid_a && valid_b, "balance rows: joined without error, the model rejects a file");
     fuzz::compare_table(t, expected_join(files), "balance rows");
   } catch (const tarvek::Error& e) {
