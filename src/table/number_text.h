@@ -9,6 +9,8 @@
 
 namespace tarvek {
 
+// The text of x as above, with `decimal_mark` between the whole and the
+// fractional digits; never fails.
 std::string number_text(double x, char decimal_mark);
 
 // A month, day or time field with two digits: 4 gives "04".
