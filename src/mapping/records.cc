@@ -1,6 +1,5 @@
 #include "mapping/records.h"
 
-#include <map>
 #include <unordered_set>
 
 #include "mapping/pivot.h"
@@ -9,6 +8,7 @@
 #include "table/distinct_texts.h"
 #include "table/digits.h"
 #include "table/names.h"
+#include "table/text_groups.h"
 
 namespace tarvek {
 
@@ -79,41 +79,36 @@ Table records_table(const Table& t) {
   flags.push_back(&t.at(names::kIsNumeric));
   const Column& numeric = t.at(names::kIsNumeric);
 
-  struct Group {
-    std::vector<CompensatedSum> sums;
-    std::vector<std::int64_t> counts;
-  };
-  std::map<std::vector<std::string>, Group> groups;  // text order of the seven keys
-  const std::vector<std::uint8_t>& valid = numeric.flags();
-  for (std::size_t r = 0; r < t.rows(); ++r) {
-    if (!valid[r]) continue;
-    std::vector<std::string> key;
-    for (const Column* k : keys) key.emplace_back(k->text_at(r));
-    Group& g = groups[key];
-    g.sums.resize(amounts.size());
-    g.counts.resize(flags.size());
-    for (std::size_t c = 0; c < amounts.size(); ++c)
-      if (!amounts[c]->is_missing(r)) g.sums[c].add(amounts[c]->doubles()[r]);
-    for (std::size_t c = 0; c < flags.size(); ++c) g.counts[c] += flags[c]->flags()[r] ? 1 : 0;
-  }
-
+  // Sums in working-table row order within each group, groups in text order
+  // of the seven keys.
+  const TextGroups groups = group_by_texts(keys, t.rows(), numeric.flags());
+  const std::size_t ng = groups.size();
   Table out;
   for (std::size_t k = 0; k < keys.size(); ++k) {
     Column col(std::string(ACCOUNT_INFO[k]), ColumnKind::Text);
-    for (const auto& [key, g] : groups) col.push_text(key[k]);
+    col.reserve(ng);
+    for (std::size_t g = 0; g < ng; ++g) col.push_text(keys[k]->text(groups.rows[groups.starts[g]]));
     out.columns.push_back(std::move(col));
   }
-  for (std::size_t c = 0; c < amounts.size(); ++c) {
-    Column col(amounts[c]->name, ColumnKind::Double);
-    for (const auto& [key, g] : groups) col.push_double(g.sums[c].value());
-    out.columns.push_back(std::move(col));
+  for (const Column* amount : amounts) {
+    std::vector<double> sums(ng);
+    const std::vector<double>& values = amount->doubles();
+    for (std::size_t g = 0; g < ng; ++g) {
+      CompensatedSum sum;
+      for (std::size_t i = groups.starts[g]; i < groups.starts[g + 1]; ++i)
+        if (!amount->is_missing(groups.rows[i])) sum.add(values[groups.rows[i]]);
+      sums[g] = sum.value();
+    }
+    out.columns.push_back(Column::of_doubles(amount->name, std::move(sums)));
   }
-  for (std::size_t c = 0; c < flags.size(); ++c) {
-    std::vector<std::int64_t> counts;
-    for (const auto& [key, g] : groups) counts.push_back(g.counts[c]);
-    out.columns.push_back(Column::of_ints(flags[c]->name, std::move(counts)));
+  for (const Column* flag : flags) {
+    std::vector<std::int64_t> counts(ng);
+    const std::vector<std::uint8_t>& values = flag->flags();
+    for (std::size_t g = 0; g < ng; ++g)
+      for (std::size_t i = groups.starts[g]; i < groups.starts[g + 1]; ++i) counts[g] += values[groups.rows[i]] ? 1 : 0;
+    out.columns.push_back(Column::of_ints(flag->name, std::move(counts)));
   }
-  out.columns.push_back(Column::of_ints(std::string(names::kDecimals), std::vector<std::int64_t>(groups.size(), 2)));
+  out.columns.push_back(Column::of_ints(std::string(names::kDecimals), std::vector<std::int64_t>(ng, 2)));
   return out;
 }
 
