@@ -28,7 +28,7 @@ TEST(AccountTranslation, JoinOrderIsByFirstAppearanceOfTheDealerAccount) {
                           amounts("amount", {1.0, 2.0, 3.0, 4.0}), texts("period", {"P", "P", "P", "P"})});
   Table t = translation({"B", "B", "A"}, {"x", "y", "z"}, {"01", "01", "01"}, {"c", "c", "c"}, {"01", "01", "01"},
                         {"s", "s", "s"});
-  Table joined = join_translation(bookings, t);
+  Table joined = join_translation(bookings, t, TranslationIndex(t), {kDealer, "tag", "amount", "period"});
   EXPECT_EQ(column_texts(joined, "tag"), (std::vector<std::string>{"B1", "B1", "B2", "B2", "A1"}));
   EXPECT_EQ(column_texts(joined, "Konto_Nr_SKR51"), (std::vector<std::string>{"x", "y", "x", "y", "z"}));
   EXPECT_EQ(joined.names(), (std::vector<std::string>{kDealer, "tag", "amount", "period", "Konto_Nr_SKR51",
@@ -77,7 +77,8 @@ TEST(AccountTranslation, MakeAndSiteListsSortStablyInTextOrder) {
 TEST(AccountTranslation, BookingColumnNamedLikeATranslationColumnFailsAtFirstUse) {
   Table bookings = table({texts(kDealer, {"A"}), texts("Marke", {"zz"}), amounts("amount", {1.0}),
                           texts("period", {"P"})});
-  Table joined = join_translation(bookings, translation({"A"}, {"x"}, {"01"}, {"c"}, {"01"}, {"s"}));
+  Table t = translation({"A"}, {"x"}, {"01"}, {"c"}, {"01"}, {"s"});
+  Table joined = join_translation(bookings, t, TranslationIndex(t), {kDealer, "Marke", "amount", "period"});
   EXPECT_NE(joined.find("Marke_x"), nullptr);
   EXPECT_NE(joined.find("Marke_y"), nullptr);
   EXPECT_THROW(normalise_codes(joined), Error);

@@ -22,29 +22,37 @@ bool starts_with_two_digits_underscore(std::string_view s) {
 
 }  // namespace
 
-Table join_translation(const Table& bookings, const Table& translation,
+TranslationIndex::TranslationIndex(const Table& translation) {
+  const Column& dealer = translation.at(names::kDealerAccount, "translation table");
+  if (translation.rows() >= UINT32_MAX) throw Error("more than 4294967294 translation rows");
+  for (std::size_t r = 0; r < translation.rows(); ++r)
+    rows_[std::string(dealer.text(r))].push_back(static_cast<std::uint32_t>(r));
+}
+
+const std::vector<std::uint32_t>* TranslationIndex::rows_of(std::string_view dealer_account) const {
+  auto it = rows_.find(dealer_account);
+  return it == rows_.end() ? nullptr : &it->second;
+}
+
+Table join_translation(const Table& bookings, const Table& translation, const TranslationIndex& index,
                        const std::vector<std::string_view>& carried) {
   const Column& dealer = bookings.at(names::kDealerAccount, "bookings");
-  const Column& tdealer = translation.at(names::kDealerAccount, "translation table");
-
-  if (bookings.rows() >= UINT32_MAX || translation.rows() >= UINT32_MAX)
-    throw Error("more than 4294967294 bookings or translations in one month");
-  std::unordered_map<std::string_view, std::vector<std::size_t>> translations;
-  for (std::size_t r = 0; r < translation.rows(); ++r) translations[tdealer.text(r)].push_back(r);
+  if (bookings.rows() >= UINT32_MAX) throw Error("more than 4294967294 bookings in one month");
 
   // Booking rows grouped by dealer account, in order of first appearance;
   // the lookup is made once per distinct account.
   constexpr std::size_t kNoGroup = SIZE_MAX;
+  // (A mixed column asks once per row, so groups are also found by text.)
   std::unordered_map<std::string_view, std::size_t> group_of;
   std::vector<std::vector<std::uint32_t>> groups;  // 32-bit: millions of rows
-  std::vector<const std::vector<std::size_t>*> group_translations;
+  std::vector<const std::vector<std::uint32_t>*> group_translations;
   DistinctTextMap group_for(dealer, [&](std::string_view account, std::size_t) {
-    auto t = translations.find(account);
-    if (t == translations.end()) return kNoGroup;
+    const std::vector<std::uint32_t>* rows = index.rows_of(account);
+    if (rows == nullptr) return kNoGroup;
     auto [it, added] = group_of.emplace(account, groups.size());
     if (added) {
       groups.emplace_back();
-      group_translations.push_back(&t->second);
+      group_translations.push_back(rows);
     }
     return it->second;
   });
@@ -56,16 +64,16 @@ Table join_translation(const Table& bookings, const Table& translation,
   std::vector<std::uint32_t> booking_rows, translation_rows;
   for (std::size_t g = 0; g < groups.size(); ++g)
     for (std::uint32_t b : groups[g])
-      for (std::size_t t : *group_translations[g]) {
+      for (std::uint32_t t : *group_translations[g]) {
         booking_rows.push_back(b);
-        translation_rows.push_back(static_cast<std::uint32_t>(t));
+        translation_rows.push_back(t);
       }
 
   // Only the carried booking columns are copied; the others count in the
   // logged size alone.
   Table joined;
   for (const Column& c : bookings.columns)
-    if (carried.empty() || std::find(carried.begin(), carried.end(), c.name) != carried.end())
+    if (std::find(carried.begin(), carried.end(), c.name) != carried.end())
       joined.columns.push_back(c.take(booking_rows));
   Table right = translation.take(translation_rows);
   // A booking column named like a translation column keeps both under

@@ -3,7 +3,10 @@
 // and sites of no interest, and the make and site lists of the period.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "mapping/make_site.h"
@@ -11,12 +14,28 @@
 
 namespace tarvek {
 
+// The translation rows of every dealer account of the translation table,
+// found once per run: a month then looks up each of its dealer accounts once.
+class TranslationIndex {
+ public:
+  explicit TranslationIndex(const Table& translation);
+  // The account's rows in table order; nullptr when it has none.
+  const std::vector<std::uint32_t>* rows_of(std::string_view dealer_account) const;
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<std::uint32_t>, Hash, std::equal_to<>> rows_;
+};
+
 // Rows of one dealer account stand together, accounts in order of first
 // appearance; within an account, booking order, then translation order. The
-// result holds the `carried` booking columns (all when empty) and the five
-// translation columns; it counts bookings.cols() + 5 columns in the log.
-Table join_translation(const Table& bookings, const Table& translation,
-                       const std::vector<std::string_view>& carried = {});
+// result holds the `carried` booking columns and the five translation
+// columns; `index` is the index of `translation`.
+Table join_translation(const Table& bookings, const Table& translation, const TranslationIndex& index,
+                       const std::vector<std::string_view>& carried);
 
 // Fremdmarke / Standort_egal flags; make "99" for foreign makes and site code
 // "0000" for foreign makes and sites of no interest.

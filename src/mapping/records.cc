@@ -1,6 +1,5 @@
 #include "mapping/records.h"
 
-#include <unordered_set>
 
 #include "mapping/pivot.h"
 #include "mapping/rules.h"
@@ -112,15 +111,12 @@ Table records_table(const Table& t) {
   return out;
 }
 
-std::optional<Table> unmapped_bookings(const Table& bookings, const Table& translation) {
-  std::unordered_set<std::string_view> translated;
-  const Column& translated_dealer = translation.at(names::kDealerAccount);
-  for (std::size_t r = 0; r < translation.rows(); ++r) translated.insert(translated_dealer.text(r));
+std::optional<Table> unmapped_bookings(const Table& bookings, const TranslationIndex& translation) {
   const Column& dealer = bookings.at(names::kDealerAccount);
   const std::size_t n = bookings.rows();
   std::vector<std::uint8_t> keep(n);
   DistinctTextMap untranslated(dealer, [&](std::string_view account, std::size_t) -> std::uint8_t {
-    return translated.count(account) == 0;
+    return translation.rows_of(account) == nullptr;
   });
   bool any = false;
   for (std::size_t r = 0; r < n; ++r) {
