@@ -89,17 +89,45 @@ Table join_translation(const Table& bookings, const Table& translation, const Tr
   return joined;
 }
 
+namespace {
+
+// The flag of every row from a test of its text, made once per distinct text.
+std::vector<std::uint8_t> flags_by_text(const Column& column, bool (*test)(std::string_view)) {
+  std::vector<std::uint8_t> by_code(column.pool_size(), 2);  // 2: not tested yet
+  const std::vector<std::uint32_t>& codes = column.codes();
+  std::vector<std::uint8_t> out(codes.size());
+  for (std::size_t r = 0; r < codes.size(); ++r) {
+    std::uint8_t& known = by_code[codes[r]];
+    if (known == 2) known = test(column.text_of_code(codes[r])) ? 1 : 0;
+    out[r] = known;
+  }
+  return out;
+}
+
+// Overwrites the cells of the rows where `where` is set with `text`.
+void set_text_where(Column& column, const std::vector<std::uint8_t>& where, std::string_view text) {
+  std::uint32_t code = UINT32_MAX;  // looked up at the first row written
+  for (std::size_t r = 0; r < where.size(); ++r) {
+    if (!where[r]) continue;
+    if (code == UINT32_MAX) code = column.intern(text);
+    column.mutable_codes()[r] = code;
+    if (!column.missing_marks().empty()) column.mutable_missing()[r] = 0;
+  }
+}
+
+}  // namespace
+
 void normalise_codes(Table& t) {
   Column& make = t.at(names::kMake, "translated bookings");
   const Column& make_code = t.at(names::kMakeCode, "translated bookings");
   Column& site_code = t.at(names::kSiteCode, "translated bookings");
-  std::vector<std::uint8_t> foreign(t.rows()), no_interest(t.rows());
-  for (std::size_t r = 0; r < t.rows(); ++r) {
-    foreign[r] = make_code.text(r).substr(0, 4) == "0000";
-    no_interest[r] = starts_with_two_digits_underscore(site_code.text(r));
-    if (foreign[r]) make.set_text(r, "99");
-    if (foreign[r] || no_interest[r]) site_code.set_text(r, "0000");
-  }
+  std::vector<std::uint8_t> foreign =
+      flags_by_text(make_code, [](std::string_view code) { return code.substr(0, 4) == "0000"; });
+  std::vector<std::uint8_t> no_interest = flags_by_text(site_code, starts_with_two_digits_underscore);
+  std::vector<std::uint8_t> other_site(t.rows());
+  for (std::size_t r = 0; r < t.rows(); ++r) other_site[r] = foreign[r] || no_interest[r];
+  set_text_where(make, foreign, "99");
+  set_text_where(site_code, other_site, "0000");
   t.add(Column::of_flags("Fremdmarke", std::move(foreign)));
   t.add(Column::of_flags("Standort_egal", std::move(no_interest)));
 }

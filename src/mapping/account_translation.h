@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include <absl/container/flat_hash_map.h>
 
 #include "mapping/make_site.h"
 #include "table/table.h"
@@ -23,11 +24,16 @@ class TranslationIndex {
   const std::vector<std::uint32_t>* rows_of(std::string_view dealer_account) const;
 
  private:
+  // Looked up by std::string_view, which this abseil does not take for a string.
   struct Hash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    std::size_t operator()(std::string_view s) const { return absl::Hash<std::string_view>{}(s); }
   };
-  std::unordered_map<std::string, std::vector<std::uint32_t>, Hash, std::equal_to<>> rows_;
+  struct Equal {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+  };
+  absl::flat_hash_map<std::string, std::vector<std::uint32_t>, Hash, Equal> rows_;
 };
 
 // Rows of one dealer account stand together, accounts in order of first

@@ -11,8 +11,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include <absl/container/flat_hash_map.h>
 
 namespace tarvek {
 
@@ -83,7 +84,7 @@ class TextPool {
 
  private:
   std::deque<std::string> texts_;  // a deque keeps every text at its address
-  std::unordered_map<std::string_view, std::uint32_t> index_;
+  absl::flat_hash_map<std::string_view, std::uint32_t> index_;
 };
 
 // A column has one kind. Mixed holds numbers and texts side by side (after
