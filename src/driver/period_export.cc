@@ -92,6 +92,7 @@ const TranslationInputs& TARVEK::translation_inputs() {
   TranslationIndex index(translation);
   translation_.emplace(TranslationInputs{size_entry, std::move(duplicates_entry), std::move(translation),
                                          std::move(index)});
+  dealers_.emplace(translation_->index);
   return *translation_;
 }
 
@@ -145,9 +146,9 @@ TranslatedMonth TARVEK::translate_month(BookingSet set, const BalanceInputs& bal
   for (std::string_view name : {names::kSkrAccount, names::kMake, names::kMakeCode, names::kSite, names::kSiteCode})
     if (balances.rows.find(name)) joined.push_back(name);
   TranslatedMonth month;
-  month.rows = join_translation(set.bookings, translation.translation, translation.index, joined);
+  month.rows = join_translation(set.bookings, translation.translation, *dealers_, joined);
   log_.info("df_combined: " + size_text(month.rows.rows(), balances.rows.cols() + 2 + 5));
-  month.unmapped = unmapped_bookings(set.bookings, translation.index);
+  month.unmapped = unmapped_bookings(set.bookings, *dealers_);
   normalise_codes(month.rows);
   month.makes = make_list(month.rows);
   month.sites = site_list(month.rows);

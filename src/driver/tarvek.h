@@ -100,6 +100,7 @@ class TARVEK {
   RulePatterns patterns_;
   bool period_set_ = false;
   std::optional<TranslationInputs> translation_;
+  std::optional<DealerTranslations> dealers_;  // looks up in translation_->index
   std::optional<BalanceInputs> balances_;
 };
 

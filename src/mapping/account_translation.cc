@@ -4,7 +4,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "table/distinct_texts.h"
 #include "table/digits.h"
 #include "table/error.h"
 #include "table/names.h"
@@ -34,32 +33,50 @@ const std::vector<std::uint32_t>* TranslationIndex::rows_of(std::string_view dea
   return it == rows_.end() ? nullptr : &it->second;
 }
 
-Table join_translation(const Table& bookings, const Table& translation, const TranslationIndex& index,
+const std::vector<std::uint32_t>* DealerTranslations::rows_of(const Column& dealer, std::size_t row) {
+  if (dealer.kind() != ColumnKind::Text || dealer.is_missing(row)) return index_.rows_of(dealer.text_at(row));
+  if (dealer.pool() != pool_) {
+    pool_ = dealer.pool();
+    by_code_.clear();
+    known_.clear();
+  }
+  const std::uint32_t code = dealer.codes()[row];
+  if (code >= known_.size()) {
+    by_code_.resize(dealer.pool_size());
+    known_.resize(dealer.pool_size(), 0);
+  }
+  if (!known_[code]) {
+    by_code_[code] = index_.rows_of(dealer.text_of_code(code));
+    known_[code] = 1;
+  }
+  return by_code_[code];
+}
+
+Table join_translation(const Table& bookings, const Table& translation, DealerTranslations& dealers,
                        const std::vector<std::string_view>& carried) {
   const Column& dealer = bookings.at(names::kDealerAccount, "bookings");
   if (bookings.rows() >= UINT32_MAX) throw Error("more than 4294967294 bookings in one month");
 
-  // Booking rows grouped by dealer account, in order of first appearance;
-  // the lookup is made once per distinct account.
-  constexpr std::size_t kNoGroup = SIZE_MAX;
-  // (A mixed column asks once per row, so groups are also found by text.)
-  std::unordered_map<std::string_view, std::size_t> group_of;
+  // Booking rows grouped by dealer account, in order of first appearance:
+  // by text code in a Text column, by text in a mixed one.
+  constexpr std::uint32_t kNoGroup = UINT32_MAX;
+  const bool coded = dealer.kind() == ColumnKind::Text;
+  std::vector<std::uint32_t> group_of_code(coded ? dealer.pool_size() : 0, kNoGroup);
+  std::unordered_map<std::string_view, std::uint32_t> group_of_text;
   std::vector<std::vector<std::uint32_t>> groups;  // 32-bit: millions of rows
   std::vector<const std::vector<std::uint32_t>*> group_translations;
-  DistinctTextMap group_for(dealer, [&](std::string_view account, std::size_t) {
-    const std::vector<std::uint32_t>* rows = index.rows_of(account);
-    if (rows == nullptr) return kNoGroup;
-    auto [it, added] = group_of.emplace(account, groups.size());
-    if (added) {
+  for (std::size_t r = 0; r < bookings.rows(); ++r) {
+    if (dealer.is_missing(r)) continue;
+    const std::vector<std::uint32_t>* rows = dealers.rows_of(dealer, r);
+    if (rows == nullptr) continue;
+    std::uint32_t& g = coded ? group_of_code[dealer.codes()[r]]
+                             : group_of_text.try_emplace(dealer.text_at(r), kNoGroup).first->second;
+    if (g == kNoGroup) {
+      g = static_cast<std::uint32_t>(groups.size());
       groups.emplace_back();
       group_translations.push_back(rows);
     }
-    return it->second;
-  });
-  for (std::size_t r = 0; r < bookings.rows(); ++r) {
-    if (dealer.is_missing(r)) continue;
-    const std::size_t g = group_for(r);
-    if (g != kNoGroup) groups[g].push_back(static_cast<std::uint32_t>(r));
+    groups[g].push_back(static_cast<std::uint32_t>(r));
   }
   std::vector<std::uint32_t> booking_rows, translation_rows;
   for (std::size_t g = 0; g < groups.size(); ++g)

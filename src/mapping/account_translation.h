@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,11 +37,30 @@ class TranslationIndex {
   absl::flat_hash_map<std::string, std::vector<std::uint32_t>, Hash, Equal> rows_;
 };
 
+// The translation rows of dealer accounts by text code, kept from month to
+// month: every month's bookings take their dealer accounts from the balance
+// rows and share their text pool, so each account is looked up once per run.
+// A column of another pool starts the codes afresh; a column that is not
+// Text is looked up text by text.
+class DealerTranslations {
+ public:
+  explicit DealerTranslations(const TranslationIndex& index) : index_(index) {}  // index outlives this
+  // The rows of the dealer account of `row` (which must hold a text), as
+  // TranslationIndex::rows_of.
+  const std::vector<std::uint32_t>* rows_of(const Column& dealer, std::size_t row);
+
+ private:
+  const TranslationIndex& index_;
+  std::shared_ptr<TextPool> pool_;  // held, so that no other pool takes its place
+  std::vector<const std::vector<std::uint32_t>*> by_code_;
+  std::vector<std::uint8_t> known_;  // by code: by_code_ holds the lookup's result
+};
+
 // Rows of one dealer account stand together, accounts in order of first
 // appearance; within an account, booking order, then translation order. The
 // result holds the `carried` booking columns and the five translation
-// columns; `index` is the index of `translation`.
-Table join_translation(const Table& bookings, const Table& translation, const TranslationIndex& index,
+// columns; `dealers` looks up the rows of `translation`.
+Table join_translation(const Table& bookings, const Table& translation, DealerTranslations& dealers,
                        const std::vector<std::string_view>& carried);
 
 // Fremdmarke / Standort_egal flags; make "99" for foreign makes and site code

@@ -4,7 +4,6 @@
 #include "mapping/pivot.h"
 #include "mapping/rules.h"
 #include "table/compensated_sum.h"
-#include "table/distinct_texts.h"
 #include "table/digits.h"
 #include "table/names.h"
 #include "table/text_groups.h"
@@ -111,16 +110,13 @@ Table records_table(const Table& t) {
   return out;
 }
 
-std::optional<Table> unmapped_bookings(const Table& bookings, const TranslationIndex& translation) {
+std::optional<Table> unmapped_bookings(const Table& bookings, DealerTranslations& translation) {
   const Column& dealer = bookings.at(names::kDealerAccount);
   const std::size_t n = bookings.rows();
   std::vector<std::uint8_t> keep(n);
-  DistinctTextMap untranslated(dealer, [&](std::string_view account, std::size_t) -> std::uint8_t {
-    return translation.rows_of(account) == nullptr;
-  });
   bool any = false;
   for (std::size_t r = 0; r < n; ++r) {
-    keep[r] = dealer.is_missing(r) ? 1 : untranslated(r);
+    keep[r] = dealer.is_missing(r) || translation.rows_of(dealer, r) == nullptr;
     any = any || keep[r];
   }
   if (!any) return std::nullopt;

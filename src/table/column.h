@@ -161,6 +161,12 @@ class Column {
     expect_kind(ColumnKind::Text);
     return pool_ ? pool_->size() : 0;
   }
+  // Text: the pool itself; columns taken from one another share it, and so
+  // the meaning of their codes.
+  const std::shared_ptr<TextPool>& pool() const {
+    expect_kind(ColumnKind::Text);
+    return pool_;
+  }
   std::string_view text_of_code(std::uint32_t code) const {  // Text
     expect_kind(ColumnKind::Text);
     return pool_->at(code);
