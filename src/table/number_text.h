@@ -10,6 +10,8 @@
 namespace tarvek {
 
 std::string number_text(double x, char decimal_mark);
+// The same text appended to `out`, for writers that fill one buffer.
+void append_number_text(std::string& out, double x, char decimal_mark);
 
 // A month, day or time field with two digits: 4 gives "04".
 std::string two_digits(int value);
