@@ -149,6 +149,7 @@ TranslatedMonth TARVEK::translate_month(BookingSet set, const BalanceInputs& bal
   month.rows = join_translation(set.bookings, translation.translation, *dealers_, joined);
   log_.info("df_combined: " + size_text(month.rows.rows(), balances.rows.cols() + 2 + 5));
   month.unmapped = unmapped_bookings(set.bookings, *dealers_);
+  set = BookingSet();  // the month's largest tables are not held at once
   normalise_codes(month.rows);
   month.makes = make_list(month.rows);
   month.sites = site_list(month.rows);

@@ -78,13 +78,19 @@ Table join_translation(const Table& bookings, const Table& translation, DealerTr
     }
     groups[g].push_back(static_cast<std::uint32_t>(r));
   }
+  std::size_t joined_rows = 0;
+  for (std::size_t g = 0; g < groups.size(); ++g) joined_rows += groups[g].size() * group_translations[g]->size();
   std::vector<std::uint32_t> booking_rows, translation_rows;
-  for (std::size_t g = 0; g < groups.size(); ++g)
+  booking_rows.reserve(joined_rows);
+  translation_rows.reserve(joined_rows);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
     for (std::uint32_t b : groups[g])
       for (std::uint32_t t : *group_translations[g]) {
         booking_rows.push_back(b);
         translation_rows.push_back(t);
       }
+    groups[g] = {};  // freed as it goes: the joined columns are built next
+  }
 
   // Only the carried booking columns are copied; the others count in the
   // logged size alone.
@@ -92,7 +98,10 @@ Table join_translation(const Table& bookings, const Table& translation, DealerTr
   for (const Column& c : bookings.columns)
     if (std::find(carried.begin(), carried.end(), c.name) != carried.end())
       joined.columns.push_back(c.take(booking_rows));
-  Table right = translation.take(translation_rows);
+  // The translation columns but the dealer account, which the bookings have.
+  Table right;
+  for (const Column& c : translation.columns)
+    if (c.name != names::kDealerAccount) right.columns.push_back(c.take(translation_rows));
   // A booking column named like a translation column keeps both under
   // suffixed names; the plain name is then gone and its first use fails.
   for (std::string_view name : kTranslated) {
@@ -101,8 +110,7 @@ Table join_translation(const Table& bookings, const Table& translation, DealerTr
       right.at(name).name += "_y";
     }
   }
-  for (Column& c : right.columns)
-    if (c.name != names::kDealerAccount) joined.columns.push_back(std::move(c));
+  for (Column& c : right.columns) joined.columns.push_back(std::move(c));
   return joined;
 }
 
