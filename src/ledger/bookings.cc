@@ -260,7 +260,7 @@ void add_period_column(Table& bookings, const PeriodMap& map, const std::vector<
   if (period.kind() == ColumnKind::Text) {
     // Keys by code, each looked up at its first row.
     std::vector<std::uint32_t> code_of_key(period.pool_size(), UINT32_MAX);
-    for (std::size_t r = 0; r < bookings.rows(); ++r) {
+    for (std::size_t r = 0, n = bookings.rows(); r < n; ++r) {
       if (period.is_missing(r)) throw unmapped(r, std::nullopt);
       std::uint32_t& code = code_of_key[period.codes()[r]];
       if (code == UINT32_MAX) code = code_for(period.text_of_code(period.codes()[r]), r);
@@ -269,7 +269,7 @@ void add_period_column(Table& bookings, const PeriodMap& map, const std::vector<
   } else {
     DistinctTextMap code_of(period, code_for);
     const RowOrigin none;
-    for (std::size_t r = 0; r < bookings.rows(); ++r) {
+    for (std::size_t r = 0, n = bookings.rows(); r < n; ++r) {
       // A missing key fails here, a number naming its row.
       if (!period_key(period, r, none)) throw unmapped(r, std::nullopt);
       codes.push_back(code_of(r));

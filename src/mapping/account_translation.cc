@@ -65,7 +65,7 @@ Table join_translation(const Table& bookings, const Table& translation, DealerTr
   std::unordered_map<std::string_view, std::uint32_t> group_of_text;
   std::vector<std::vector<std::uint32_t>> groups;  // 32-bit: millions of rows
   std::vector<const std::vector<std::uint32_t>*> group_translations;
-  for (std::size_t r = 0; r < bookings.rows(); ++r) {
+  for (std::size_t r = 0, n = bookings.rows(); r < n; ++r) {
     if (dealer.is_missing(r)) continue;
     const std::vector<std::uint32_t>* rows = dealers.rows_of(dealer, r);
     if (rows == nullptr) continue;

@@ -152,7 +152,7 @@ Table pivot_periods(const Table& rows, std::string_view key_column, std::string_
   });
   FirstSeenIds period_ids(period, [](std::string_view) {});
   std::vector<std::uint32_t> row_key(rows.rows(), kNone), row_period(rows.rows(), kNone);
-  for (std::size_t r = 0; r < rows.rows(); ++r) {
+  for (std::size_t r = 0, n = rows.rows(); r < n; ++r) {
     if (key.is_missing(r)) continue;
     row_key[r] = key_ids(r);
     row_period[r] = period_ids(r);
@@ -164,7 +164,7 @@ Table pivot_periods(const Table& rows, std::string_view key_column, std::string_
   std::vector<std::uint32_t> sorted_keys, sorted_periods;
   const std::vector<std::uint32_t> key_row = text_order_positions(key_ids.texts(), &sorted_keys);
   const std::vector<std::uint32_t> period_col = text_order_positions(period_ids.texts(), &sorted_periods);
-  for (std::size_t r = 0; r < rows.rows(); ++r) {
+  for (std::size_t r = 0, n = rows.rows(); r < n; ++r) {
     if (row_key[r] == kNone) continue;
     row_key[r] = key_row[row_key[r]];
     row_period[r] = period_col[row_period[r]];
