@@ -28,11 +28,43 @@ TEST(AccountTranslation, JoinOrderIsByFirstAppearanceOfTheDealerAccount) {
                           amounts("amount", {1.0, 2.0, 3.0, 4.0}), texts("period", {"P", "P", "P", "P"})});
   Table t = translation({"B", "B", "A"}, {"x", "y", "z"}, {"01", "01", "01"}, {"c", "c", "c"}, {"01", "01", "01"},
                         {"s", "s", "s"});
-  Table joined = join_translation(bookings, t);
+  TranslationIndex index(t);
+  DealerTranslations dealers(index);
+  Table joined = join_translation(bookings, t, dealers, {kDealer, "tag", "amount", "period"});
   EXPECT_EQ(column_texts(joined, "tag"), (std::vector<std::string>{"B1", "B1", "B2", "B2", "A1"}));
   EXPECT_EQ(column_texts(joined, "Konto_Nr_SKR51"), (std::vector<std::string>{"x", "y", "x", "y", "z"}));
   EXPECT_EQ(joined.names(), (std::vector<std::string>{kDealer, "tag", "amount", "period", "Konto_Nr_SKR51",
                                                       "Marke", "Marke_HBV", "Standort", "Standort_HBV"}));
+}
+
+TEST(AccountTranslation, DealerLookupsFollowTheTextAcrossPoolsAndGrowingPools) {
+  Table t = translation({"B", "A", "B"}, {"x", "y", "z"}, {"01", "01", "01"}, {"c", "c", "c"}, {"01", "01", "01"},
+                        {"s", "s", "s"});
+  TranslationIndex index(t);
+  DealerTranslations dealers(index);
+  auto rows = [&](const Column& c, std::size_t r) {
+    const std::vector<std::uint32_t>* found = dealers.rows_of(c, r);
+    return found ? *found : std::vector<std::uint32_t>{99};
+  };
+  const std::vector<std::uint32_t> of_a{1}, of_b{0, 2}, none{99};
+  Column first = Column::of_texts(kDealer, {"A", "B", "C"});
+  EXPECT_EQ(rows(first, 0), of_a);
+  EXPECT_EQ(rows(first, 2), none);
+  // Another pool, whose codes mean other texts.
+  const Column second = Column::of_texts(kDealer, {"B", "C", "A"});
+  EXPECT_EQ(rows(second, 0), of_b);
+  EXPECT_EQ(rows(second, 2), of_a);
+  // Back to the first pool, which has grown meanwhile.
+  first.push_text("B");
+  first.push_text("D");
+  EXPECT_EQ(rows(first, 1), of_b);
+  EXPECT_EQ(rows(first, 3), of_b);
+  EXPECT_EQ(rows(first, 4), none);
+  // A column that is not Text is looked up by its texts; a number fails.
+  Column mixed = Column::of_texts(kDealer, {"A"});
+  mixed.push(Cell::of_int(7));
+  EXPECT_EQ(rows(mixed, 0), of_a);
+  EXPECT_THROW(rows(mixed, 1), Error);
 }
 
 TEST(AccountTranslation, ForeignMakesAndSitesOfNoInterest) {
@@ -77,7 +109,10 @@ TEST(AccountTranslation, MakeAndSiteListsSortStablyInTextOrder) {
 TEST(AccountTranslation, BookingColumnNamedLikeATranslationColumnFailsAtFirstUse) {
   Table bookings = table({texts(kDealer, {"A"}), texts("Marke", {"zz"}), amounts("amount", {1.0}),
                           texts("period", {"P"})});
-  Table joined = join_translation(bookings, translation({"A"}, {"x"}, {"01"}, {"c"}, {"01"}, {"s"}));
+  Table t = translation({"A"}, {"x"}, {"01"}, {"c"}, {"01"}, {"s"});
+  TranslationIndex index(t);
+  DealerTranslations dealers(index);
+  Table joined = join_translation(bookings, t, dealers, {kDealer, "Marke", "amount", "period"});
   EXPECT_NE(joined.find("Marke_x"), nullptr);
   EXPECT_NE(joined.find("Marke_y"), nullptr);
   EXPECT_THROW(normalise_codes(joined), Error);

@@ -61,7 +61,10 @@ struct Assembled {
 Assembled run(const Table& rows, const std::string& year, const std::string& month) {
   Assembled r;
   RowOrigin origin{{"GuV_Bilanz_Salden.csv"}, {0}};
-  r.set = assemble_bookings(rows, filter_keys(year, month, "01"), origin, [&](double v) { r.logged.push_back(v); });
+  const std::vector<std::string> names = rows.names();  // every column carried
+  const std::vector<std::string_view> carried(names.begin(), names.end());
+  r.set = assemble_bookings(rows, filter_keys(year, month, "01"), origin, [&](double v) { r.logged.push_back(v); },
+                            carried);
   return r;
 }
 

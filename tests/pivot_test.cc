@@ -109,3 +109,30 @@ TEST(Segments, LargestPartCountMustBeSix) {
 
 }  // namespace
 }  // namespace tarvek
+
+namespace tarvek {
+namespace {
+
+// A mixed column that holds only texts (its numbers were in rows not taken)
+// pivots as its Text twin does: keys and periods are matched by text.
+TEST(Pivot, MixedColumnsOfTextsPivotLikeTextColumns) {
+  const Table plain = rows({"b", "a", "b", "a"}, {"Period02", "Period01", "Period01", "Period02"}, {1.0, 2.0, 3.0, 4.0});
+  Table mixed = plain;
+  for (const char* name : {"Konto_Nr_SKR51", "period"}) {
+    Column& c = mixed.at(name);
+    c.push(Cell::of_int(7));  // makes the column mixed
+    c = c.take(std::vector<std::size_t>{0, 1, 2, 3});
+    ASSERT_EQ(c.kind(), ColumnKind::Mixed);
+  }
+  const Table want = pivot_periods(plain, "Konto_Nr_SKR51");
+  const Table got = pivot_periods(mixed, "Konto_Nr_SKR51");
+  EXPECT_EQ(got.label->values, want.label->values);
+  EXPECT_EQ(got.names(), want.names());
+  for (const std::string& name : want.names())
+    for (std::size_t r = 0; r < want.rows(); ++r) EXPECT_EQ(cell(got, name, r), cell(want, name, r)) << name << r;
+  EXPECT_EQ(cell(got, "Period01", 0), 2.0);
+  EXPECT_EQ(cell(got, "CumulatedYear", 1), 4.0);
+}
+
+}  // namespace
+}  // namespace tarvek

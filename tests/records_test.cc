@@ -92,7 +92,9 @@ TEST(Records, UnmappedReport) {
                           amounts("amount", {1.0, 2.0, 3.0, 4.0, 5.0}),
                           texts("period", {"Period01", "Period03", "Period03", "Period02", "Period01"})});
   Table translation = table({texts(std::string(names::kDealerAccount), {"T"}), texts("Konto_Nr_SKR51", {""})});
-  std::optional<Table> unmapped = unmapped_bookings(bookings, translation);
+  TranslationIndex index(translation);
+  DealerTranslations dealers(index);
+  std::optional<Table> unmapped = unmapped_bookings(bookings, dealers);
   ASSERT_TRUE(unmapped.has_value());
   std::optional<Table> report = unmapped_report(*unmapped);
   EXPECT_EQ(report->label->name, std::string(names::kDealerAccount));
@@ -101,7 +103,9 @@ TEST(Records, UnmappedReport) {
 
   Table all_mapped = table({texts(std::string(names::kDealerAccount), {"T", "U", "U_STK"}),
                             texts("Konto_Nr_SKR51", {"a", "b", "c"})});
-  EXPECT_FALSE(unmapped_bookings(bookings, all_mapped).has_value());
+  TranslationIndex all_index(all_mapped);
+  DealerTranslations all_dealers(all_index);
+  EXPECT_FALSE(unmapped_bookings(bookings, all_dealers).has_value());
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ void check_list_texts(const std::vector<MakeEntry>& makes, const std::vector<Sit
 
 std::optional<std::string> TARVEK::export_period(const std::string& year, const std::string& month) {
   set_bookkeep_period(year, month);
-  const Table& translation = translation_inputs().translation;
+  const TranslationInputs& translation = translation_inputs();
   const BalanceInputs& balances = balance_inputs();
   const FilterKeys keys = filter_keys(current_year, current_month, first_month_of_financial_year);
   const PeriodMap bk_filter = bookkeep_filter();
@@ -85,12 +85,15 @@ const TranslationInputs& TARVEK::translation_inputs() {
     return *translation_;
   }
   const Table file = read_translation_file(account_translation);
-  TranslationInputs inputs{size_text(file), {}, {}};
-  log_.info(inputs.size_entry);
-  inputs.duplicates_entry = render_table(duplicate_report(file), kLogRendering);
-  log_.info(inputs.duplicates_entry);
-  inputs.translation = translation_table(file, account_translation);
-  translation_ = std::move(inputs);
+  const std::string size_entry = size_text(file);
+  log_.info(size_entry);
+  std::string duplicates_entry = render_table(duplicate_report(file), kLogRendering);
+  log_.info(duplicates_entry);
+  Table translation = translation_table(file, account_translation);
+  TranslationIndex index(translation);
+  translation_.emplace(TranslationInputs{size_entry, std::move(duplicates_entry), std::move(translation),
+                                         std::move(index)});
+  dealers_.emplace(translation_->index);
   return *translation_;
 }
 
@@ -136,14 +139,16 @@ std::optional<BookingSet> TARVEK::bookings_of_month(const BalanceInputs& balance
 
 // Log entry 7; the bookings go when the stage ends, before the pivot, which
 // is when a month needs most memory.
-TranslatedMonth TARVEK::translate_month(BookingSet set, const BalanceInputs& balances, const Table& translation) {
+TranslatedMonth TARVEK::translate_month(BookingSet set, const BalanceInputs& balances,
+                                        const TranslationInputs& translation) {
   std::vector<std::string_view> joined = {names::kAmount, names::kPeriod};
   for (std::string_view name : {names::kSkrAccount, names::kMake, names::kMakeCode, names::kSite, names::kSiteCode})
     if (balances.rows.find(name)) joined.push_back(name);
   TranslatedMonth month;
-  month.rows = join_translation(set.bookings, translation, joined);
+  month.rows = join_translation(set.bookings, translation.translation, *dealers_, joined);
   log_.info("df_combined: " + size_text(month.rows.rows(), balances.rows.cols() + 2 + 5));
-  month.unmapped = unmapped_bookings(set.bookings, translation);
+  month.unmapped = unmapped_bookings(set.bookings, *dealers_);
+  set = BookingSet();  // the month's largest tables are not held at once
   normalise_codes(month.rows);
   month.makes = make_list(month.rows);
   month.sites = site_list(month.rows);

@@ -7,17 +7,19 @@
 #include <vector>
 
 #include "ledger/bookings.h"
+#include "mapping/account_translation.h"
 #include "mapping/make_site.h"
 #include "table/table.h"
 
 namespace tarvek {
 
 // The translation file as read, the texts of its two log entries, and the
-// prepared translation table.
+// prepared translation table with the index of its dealer accounts.
 struct TranslationInputs {
   std::string size_entry;        // the file's size
   std::string duplicates_entry;  // the rendered duplicate report
   Table translation;
+  TranslationIndex index;
 };
 
 // The balance rows joined from every balance file, and where each row came from.

@@ -90,7 +90,8 @@ class TARVEK {
   const BalanceInputs& balance_inputs();
   std::optional<BookingSet> bookings_of_month(const BalanceInputs& balances, const FilterKeys& keys,
                                               const PeriodMap& bk_filter);
-  TranslatedMonth translate_month(BookingSet bookings, const BalanceInputs& balances, const Table& translation);
+  TranslatedMonth translate_month(BookingSet bookings, const BalanceInputs& balances,
+                                  const TranslationInputs& translation);
   Table working_table(const Table& translated_rows);
   void classify_and_correct(Table& working, const std::vector<MakeEntry>& makes);
   Table validate_and_reduce(Table& working);
@@ -100,6 +101,7 @@ class TARVEK {
   RulePatterns patterns_;
   bool period_set_ = false;
   std::optional<TranslationInputs> translation_;
+  std::optional<DealerTranslations> dealers_;  // looks up in translation_->index
   std::optional<BalanceInputs> balances_;
 };
 

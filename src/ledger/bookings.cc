@@ -109,10 +109,10 @@ void rename_statistics_rows(Column& dealer, std::size_t first) {
         dealer.set(i, Cell::of_text(statistics_account(*a)));
     return;
   }
-  DistinctTextMap renamed(dealer,
-                          [&](std::string_view a, std::size_t) { return dealer.intern(statistics_account(a)); });
+  DistinctTextMap renamed(dealer, [&](std::string_view a, std::size_t) { return dealer.intern(statistics_account(a)); });
   std::vector<std::uint32_t>& codes = dealer.mutable_codes();
-  renamed.for_each_row(first, codes.size(), [&](std::size_t i, std::uint32_t code) { codes[i] = code; });
+  for (std::size_t i = first; i < codes.size(); ++i)
+    if (!dealer.is_missing(i)) codes[i] = renamed(i);
 }
 
 }  // namespace
@@ -135,24 +135,37 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
     if (key >= keys.from && key <= keys.to) c |= kWindow;
     return c;
   };
-  std::vector<std::uint8_t> row_class(n, 0);
-  if (period.kind() != ColumnKind::Text)
-    for (std::size_t r = 0; r < n; ++r) period_key(period, r, origin);  // a number fails naming its row
-  DistinctTextMap class_of(period, [&](std::string_view key, std::size_t) { return classify(key); });
-  class_of.for_each_row(0, n, [&](std::size_t r, std::uint8_t c) { row_class[r] = c; });
+  // Row indices are 32-bit: millions of rows, kept for the whole month.
+  using Row = std::uint32_t;
+  std::vector<Row> opening, prev_year, window;
+  auto sort_row = [&](std::size_t r, std::uint8_t c) {
+    if (c & kOpening) opening.push_back(static_cast<Row>(r));
+    if (c & kPrevYear) prev_year.push_back(static_cast<Row>(r));
+    if (c & kWindow) window.push_back(static_cast<Row>(r));
+  };
+  if (period.kind() == ColumnKind::Text) {
+    std::vector<std::uint8_t> class_of_code(period.pool_size());
+    for (std::uint32_t code = 0; code < class_of_code.size(); ++code)
+      class_of_code[code] = classify(period.text_of_code(code));
+    const std::vector<std::uint32_t>& codes = period.codes();
+    const std::vector<std::uint8_t>& missing = period.missing_marks();
+    for (std::size_t r = 0; r < n; ++r)
+      if (missing.empty() || !missing[r]) sort_row(r, class_of_code[codes[r]]);
+  } else {
+    DistinctTextMap class_of(period, [&](std::string_view key, std::size_t) { return classify(key); });
+    for (std::size_t r = 0; r < n; ++r) {
+      if (period.is_missing(r)) continue;
+      period_key(period, r, origin);  // a number fails naming its row
+      sort_row(r, class_of(r));
+    }
+  }
 
   // Opening rows: explicit ones when the previous year was closed, else the
   // previous fiscal year's rows moved onto the opening key.
-  // Row indices are 32-bit: millions of rows, kept for the whole month.
-  using Row = std::uint32_t;
-  std::vector<Row> opening;
-  for (std::size_t r = 0; r < n; ++r)
-    if (row_class[r] & kOpening) opening.push_back(static_cast<Row>(r));
   BookingSet set;
   set.prev_year_closed = !opening.empty();
-  if (!set.prev_year_closed)
-    for (std::size_t r = 0; r < n; ++r)
-      if (row_class[r] & kPrevYear) opening.push_back(static_cast<Row>(r));
+  if (!set.prev_year_closed) opening = std::move(prev_year);
+  prev_year = {};
   const Column& dealer = balance_rows.at(names::kDealerAccount, what);
   std::vector<Row> balance_opening;
   for (Row r : opening) {
@@ -175,11 +188,6 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
   on_opening_balance(set.opening_balance);
 
   // Window rows and their statistics twins.
-  std::vector<Row> window;
-  window.reserve(static_cast<std::size_t>(
-      std::count_if(row_class.begin(), row_class.end(), [](std::uint8_t c) { return (c & kWindow) != 0; })));
-  for (std::size_t r = 0; r < n; ++r)
-    if (row_class[r] & kWindow) window.push_back(static_cast<Row>(r));
   const Column& debit_qty = balance_rows.at(names::kDebitQuantity, what);
   const Column& credit_qty = balance_rows.at(names::kCreditQuantity, what);
 
@@ -207,8 +215,7 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
 
   Table out;
   for (const Column& c : balance_rows.columns)
-    if (carried.empty() || std::find(carried.begin(), carried.end(), c.name) != carried.end())
-      out.columns.push_back(c.take(rows));
+    if (std::find(carried.begin(), carried.end(), c.name) != carried.end()) out.columns.push_back(c.take(rows));
   Column& out_period = out.at(names::kBookkeepPeriod);
   if (!set.prev_year_closed)
     for (std::size_t i = 0; i < opening_rows; ++i) out_period.set(i, Cell::of_text(keys.opening));
@@ -227,7 +234,6 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
 
   out.add(std::move(amount));
   set.bookings = std::move(out);
-  set.columns = balance_rows.cols() + 2;
   set.source_rows = std::move(rows);
   return set;
 }
@@ -244,18 +250,30 @@ void add_period_column(Table& bookings, const PeriodMap& map, const std::vector<
                  std::string(bookings.at(names::kDealerAccount).text_or_missing(r).value_or("(missing)")) +
                  "' is not in the period map");
   };
-  DistinctTextMap code_of(period, [&](std::string_view key, std::size_t r) {
+  auto code_for = [&](std::string_view key, std::size_t r) {
     const std::string* column = period_column(map, key);
     if (!column) throw unmapped(r, key);
     return out.intern(*column);
-  });
-  const RowOrigin none;
-  const bool coded = period.kind() == ColumnKind::Text;
+  };
   std::vector<std::uint32_t>& codes = out.mutable_codes();
-  for (std::size_t r = 0; r < bookings.rows(); ++r) {
-    // A missing key fails here, a number naming its row.
-    if (coded ? period.is_missing(r) : !period_key(period, r, none)) throw unmapped(r, std::nullopt);
-    codes.push_back(code_of(r));
+  codes.reserve(bookings.rows());
+  if (period.kind() == ColumnKind::Text) {
+    // Keys by code, each looked up at its first row.
+    std::vector<std::uint32_t> code_of_key(period.pool_size(), UINT32_MAX);
+    for (std::size_t r = 0, n = bookings.rows(); r < n; ++r) {
+      if (period.is_missing(r)) throw unmapped(r, std::nullopt);
+      std::uint32_t& code = code_of_key[period.codes()[r]];
+      if (code == UINT32_MAX) code = code_for(period.text_of_code(period.codes()[r]), r);
+      codes.push_back(code);
+    }
+  } else {
+    DistinctTextMap code_of(period, code_for);
+    const RowOrigin none;
+    for (std::size_t r = 0, n = bookings.rows(); r < n; ++r) {
+      // A missing key fails here, a number naming its row.
+      if (!period_key(period, r, none)) throw unmapped(r, std::nullopt);
+      codes.push_back(code_of(r));
+    }
   }
   bookings.add(std::move(out));
 }

@@ -23,7 +23,6 @@ struct RowOrigin {
 
 struct BookingSet {
   Table bookings;  // the carried balance columns, then `amount` (no `period` yet)
-  std::size_t columns = 0;  // columns of the whole booking table: every balance column, amount, period
   std::vector<std::uint32_t> source_rows;  // balance row of each booking row (all ones: the carry-forward booking)
   bool prev_year_closed = false;
   double opening_balance = 0.0;
@@ -40,11 +39,11 @@ std::string statistics_account(std::string_view account);
 // The opening rows with their amounts; `on_opening_balance` is called with the
 // carried-forward profit or loss before the window rows are built, so that it
 // reaches the protocol log even when a later step fails.
-// Only the `carried` balance columns are copied into the table (all when
-// empty); the others reach no output and count in `columns` alone.
+// Only the `carried` balance columns are copied into the table; the others
+// reach no output.
 BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, const RowOrigin& origin,
                              const std::function<void(double)>& on_opening_balance,
-                             const std::vector<std::string_view>& carried = {});
+                             const std::vector<std::string_view>& carried);
 
 // Appends the column `period`: the period column of every row's period key.
 // A key that the map lacks fails naming the row's file (from `source_rows`).

@@ -4,7 +4,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "table/distinct_texts.h"
 #include "table/digits.h"
 #include "table/error.h"
 #include "table/names.h"
@@ -22,50 +21,87 @@ bool starts_with_two_digits_underscore(std::string_view s) {
 
 }  // namespace
 
-Table join_translation(const Table& bookings, const Table& translation,
+TranslationIndex::TranslationIndex(const Table& translation) {
+  const Column& dealer = translation.at(names::kDealerAccount, "translation table");
+  if (translation.rows() >= UINT32_MAX) throw Error("more than 4294967294 translation rows");
+  for (std::size_t r = 0; r < translation.rows(); ++r)
+    rows_[std::string(dealer.text(r))].push_back(static_cast<std::uint32_t>(r));
+}
+
+const std::vector<std::uint32_t>* TranslationIndex::rows_of(std::string_view dealer_account) const {
+  auto it = rows_.find(dealer_account);
+  return it == rows_.end() ? nullptr : &it->second;
+}
+
+const std::vector<std::uint32_t>* DealerTranslations::rows_of(const Column& dealer, std::size_t row) {
+  if (dealer.kind() != ColumnKind::Text || dealer.is_missing(row)) return index_.rows_of(dealer.text_at(row));
+  if (dealer.pool() != pool_) {
+    pool_ = dealer.pool();
+    by_code_.clear();
+    known_.clear();
+  }
+  const std::uint32_t code = dealer.codes()[row];
+  if (code >= known_.size()) {
+    by_code_.resize(dealer.pool_size());
+    known_.resize(dealer.pool_size(), 0);
+  }
+  if (!known_[code]) {
+    by_code_[code] = index_.rows_of(dealer.text_of_code(code));
+    known_[code] = 1;
+  }
+  return by_code_[code];
+}
+
+Table join_translation(const Table& bookings, const Table& translation, DealerTranslations& dealers,
                        const std::vector<std::string_view>& carried) {
   const Column& dealer = bookings.at(names::kDealerAccount, "bookings");
-  const Column& tdealer = translation.at(names::kDealerAccount, "translation table");
+  if (bookings.rows() >= UINT32_MAX) throw Error("more than 4294967294 bookings in one month");
 
-  if (bookings.rows() >= UINT32_MAX || translation.rows() >= UINT32_MAX)
-    throw Error("more than 4294967294 bookings or translations in one month");
-  std::unordered_map<std::string_view, std::vector<std::size_t>> translations;
-  for (std::size_t r = 0; r < translation.rows(); ++r) translations[tdealer.text(r)].push_back(r);
-
-  // Booking rows grouped by dealer account, in order of first appearance;
-  // the lookup is made once per distinct account.
-  constexpr std::size_t kNoGroup = SIZE_MAX;
-  std::unordered_map<std::string_view, std::size_t> group_of;
+  // Booking rows grouped by dealer account, in order of first appearance:
+  // by text code in a Text column, by text in a mixed one.
+  constexpr std::uint32_t kNoGroup = UINT32_MAX;
+  const bool coded = dealer.kind() == ColumnKind::Text;
+  std::vector<std::uint32_t> group_of_code(coded ? dealer.pool_size() : 0, kNoGroup);
+  std::unordered_map<std::string_view, std::uint32_t> group_of_text;
   std::vector<std::vector<std::uint32_t>> groups;  // 32-bit: millions of rows
-  std::vector<const std::vector<std::size_t>*> group_translations;
-  DistinctTextMap group_for(dealer, [&](std::string_view account, std::size_t) {
-    auto t = translations.find(account);
-    if (t == translations.end()) return kNoGroup;
-    auto [it, added] = group_of.emplace(account, groups.size());
-    if (added) {
+  std::vector<const std::vector<std::uint32_t>*> group_translations;
+  for (std::size_t r = 0, n = bookings.rows(); r < n; ++r) {
+    if (dealer.is_missing(r)) continue;
+    const std::vector<std::uint32_t>* rows = dealers.rows_of(dealer, r);
+    if (rows == nullptr) continue;
+    std::uint32_t& g = coded ? group_of_code[dealer.codes()[r]]
+                             : group_of_text.try_emplace(dealer.text_at(r), kNoGroup).first->second;
+    if (g == kNoGroup) {
+      g = static_cast<std::uint32_t>(groups.size());
       groups.emplace_back();
-      group_translations.push_back(&t->second);
+      group_translations.push_back(rows);
     }
-    return it->second;
-  });
-  group_for.for_each_row(0, bookings.rows(), [&](std::size_t r, std::size_t g) {
-    if (g != kNoGroup) groups[g].push_back(static_cast<std::uint32_t>(r));
-  });
+    groups[g].push_back(static_cast<std::uint32_t>(r));
+  }
+  std::size_t joined_rows = 0;
+  for (std::size_t g = 0; g < groups.size(); ++g) joined_rows += groups[g].size() * group_translations[g]->size();
   std::vector<std::uint32_t> booking_rows, translation_rows;
-  for (std::size_t g = 0; g < groups.size(); ++g)
+  booking_rows.reserve(joined_rows);
+  translation_rows.reserve(joined_rows);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
     for (std::uint32_t b : groups[g])
-      for (std::size_t t : *group_translations[g]) {
+      for (std::uint32_t t : *group_translations[g]) {
         booking_rows.push_back(b);
-        translation_rows.push_back(static_cast<std::uint32_t>(t));
+        translation_rows.push_back(t);
       }
+    groups[g] = {};  // freed as it goes: the joined columns are built next
+  }
 
   // Only the carried booking columns are copied; the others count in the
   // logged size alone.
   Table joined;
   for (const Column& c : bookings.columns)
-    if (carried.empty() || std::find(carried.begin(), carried.end(), c.name) != carried.end())
+    if (std::find(carried.begin(), carried.end(), c.name) != carried.end())
       joined.columns.push_back(c.take(booking_rows));
-  Table right = translation.take(translation_rows);
+  // The translation columns but the dealer account, which the bookings have.
+  Table right;
+  for (const Column& c : translation.columns)
+    if (c.name != names::kDealerAccount) right.columns.push_back(c.take(translation_rows));
   // A booking column named like a translation column keeps both under
   // suffixed names; the plain name is then gone and its first use fails.
   for (std::string_view name : kTranslated) {
@@ -74,22 +110,49 @@ Table join_translation(const Table& bookings, const Table& translation,
       right.at(name).name += "_y";
     }
   }
-  for (Column& c : right.columns)
-    if (c.name != names::kDealerAccount) joined.columns.push_back(std::move(c));
+  for (Column& c : right.columns) joined.columns.push_back(std::move(c));
   return joined;
 }
+
+namespace {
+
+// The flag of every row from a test of its text, made once per distinct text.
+std::vector<std::uint8_t> flags_by_text(const Column& column, bool (*test)(std::string_view)) {
+  std::vector<std::uint8_t> by_code(column.pool_size(), 2);  // 2: not tested yet
+  const std::vector<std::uint32_t>& codes = column.codes();
+  std::vector<std::uint8_t> out(codes.size());
+  for (std::size_t r = 0; r < codes.size(); ++r) {
+    std::uint8_t& known = by_code[codes[r]];
+    if (known == 2) known = test(column.text_of_code(codes[r])) ? 1 : 0;
+    out[r] = known;
+  }
+  return out;
+}
+
+// Overwrites the cells of the rows where `where` is set with `text`.
+void set_text_where(Column& column, const std::vector<std::uint8_t>& where, std::string_view text) {
+  std::uint32_t code = UINT32_MAX;  // looked up at the first row written
+  for (std::size_t r = 0; r < where.size(); ++r) {
+    if (!where[r]) continue;
+    if (code == UINT32_MAX) code = column.intern(text);
+    column.mutable_codes()[r] = code;
+    if (!column.missing_marks().empty()) column.mutable_missing()[r] = 0;
+  }
+}
+
+}  // namespace
 
 void normalise_codes(Table& t) {
   Column& make = t.at(names::kMake, "translated bookings");
   const Column& make_code = t.at(names::kMakeCode, "translated bookings");
   Column& site_code = t.at(names::kSiteCode, "translated bookings");
-  std::vector<std::uint8_t> foreign(t.rows()), no_interest(t.rows());
-  for (std::size_t r = 0; r < t.rows(); ++r) {
-    foreign[r] = make_code.text(r).substr(0, 4) == "0000";
-    no_interest[r] = starts_with_two_digits_underscore(site_code.text(r));
-    if (foreign[r]) make.set_text(r, "99");
-    if (foreign[r] || no_interest[r]) site_code.set_text(r, "0000");
-  }
+  std::vector<std::uint8_t> foreign =
+      flags_by_text(make_code, [](std::string_view code) { return code.substr(0, 4) == "0000"; });
+  std::vector<std::uint8_t> no_interest = flags_by_text(site_code, starts_with_two_digits_underscore);
+  std::vector<std::uint8_t> other_site(t.rows());
+  for (std::size_t r = 0; r < t.rows(); ++r) other_site[r] = foreign[r] || no_interest[r];
+  set_text_where(make, foreign, "99");
+  set_text_where(site_code, other_site, "0000");
   t.add(Column::of_flags("Fremdmarke", std::move(foreign)));
   t.add(Column::of_flags("Standort_egal", std::move(no_interest)));
 }

@@ -3,20 +3,65 @@
 // and sites of no interest, and the make and site lists of the period.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include <absl/container/flat_hash_map.h>
 
 #include "mapping/make_site.h"
 #include "table/table.h"
 
 namespace tarvek {
 
+// The translation rows of every dealer account of the translation table,
+// found once per run: a month then looks up each of its dealer accounts once.
+class TranslationIndex {
+ public:
+  explicit TranslationIndex(const Table& translation);
+  // The account's rows in table order; nullptr when it has none.
+  const std::vector<std::uint32_t>* rows_of(std::string_view dealer_account) const;
+
+ private:
+  // Looked up by std::string_view, which this abseil does not take for a string.
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return absl::Hash<std::string_view>{}(s); }
+  };
+  struct Equal {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+  };
+  absl::flat_hash_map<std::string, std::vector<std::uint32_t>, Hash, Equal> rows_;
+};
+
+// The translation rows of dealer accounts by text code, kept from month to
+// month: every month's bookings take their dealer accounts from the balance
+// rows and share their text pool, so each account is looked up once per run.
+// A column of another pool starts the codes afresh; a column that is not
+// Text is looked up text by text.
+class DealerTranslations {
+ public:
+  explicit DealerTranslations(const TranslationIndex& index) : index_(index) {}  // index outlives this
+  // The rows of the dealer account of `row` (which must hold a text), as
+  // TranslationIndex::rows_of.
+  const std::vector<std::uint32_t>* rows_of(const Column& dealer, std::size_t row);
+
+ private:
+  const TranslationIndex& index_;
+  std::shared_ptr<TextPool> pool_;  // held, so that no other pool takes its place
+  std::vector<const std::vector<std::uint32_t>*> by_code_;
+  std::vector<std::uint8_t> known_;  // by code: by_code_ holds the lookup's result
+};
+
 // Rows of one dealer account stand together, accounts in order of first
 // appearance; within an account, booking order, then translation order. The
-// result holds the `carried` booking columns (all when empty) and the five
-// translation columns; it counts bookings.cols() + 5 columns in the log.
-Table join_translation(const Table& bookings, const Table& translation,
-                       const std::vector<std::string_view>& carried = {});
+// result holds the `carried` booking columns and the five translation
+// columns; `dealers` looks up the rows of `translation`.
+Table join_translation(const Table& bookings, const Table& translation, DealerTranslations& dealers,
+                       const std::vector<std::string_view>& carried);
 
 // Fremdmarke / Standort_egal flags; make "99" for foreign makes and site code
 // "0000" for foreign makes and sites of no interest.

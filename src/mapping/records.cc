@@ -1,15 +1,12 @@
 #include "mapping/records.h"
 
-#include <algorithm>
-#include <map>
-#include <unordered_set>
 
 #include "mapping/pivot.h"
 #include "mapping/rules.h"
 #include "table/compensated_sum.h"
-#include "table/distinct_texts.h"
 #include "table/digits.h"
 #include "table/names.h"
+#include "table/text_groups.h"
 
 namespace tarvek {
 
@@ -79,62 +76,50 @@ Table records_table(const Table& t) {
   for (std::string_view f : rule_flags_without_missing()) flags.push_back(&t.at(f));
   flags.push_back(&t.at(names::kIsNumeric));
   const Column& numeric = t.at(names::kIsNumeric);
-  // The storage of every column, fetched once for the loop over the rows.
-  std::vector<const std::vector<double>*> amount_values;
-  for (const Column* c : amounts) amount_values.push_back(&c->doubles());
-  std::vector<const std::vector<std::uint8_t>*> flag_values;
-  for (const Column* c : flags) flag_values.push_back(&c->flags());
 
-  struct Group {
-    std::vector<CompensatedSum> sums;
-    std::vector<std::int64_t> counts;
-  };
-  std::map<std::vector<std::string>, Group> groups;  // text order of the seven keys
-  const std::vector<std::uint8_t>& valid = numeric.flags();
-  for (std::size_t r = 0; r < t.rows(); ++r) {
-    if (!valid[r]) continue;
-    std::vector<std::string> key;
-    for (const Column* k : keys) key.emplace_back(k->text_at(r));
-    Group& g = groups[key];
-    g.sums.resize(amounts.size());
-    g.counts.resize(flags.size());
-    for (std::size_t c = 0; c < amounts.size(); ++c)
-      if (!amounts[c]->is_missing(r)) g.sums[c].add((*amount_values[c])[r]);
-    for (std::size_t c = 0; c < flags.size(); ++c) g.counts[c] += (*flag_values[c])[r] ? 1 : 0;
-  }
-
+  // Sums in working-table row order within each group, groups in text order
+  // of the seven keys.
+  const TextGroups groups = group_by_texts(keys, t.rows(), numeric.flags());
+  const std::size_t ng = groups.size();
   Table out;
   for (std::size_t k = 0; k < keys.size(); ++k) {
     Column col(std::string(ACCOUNT_INFO[k]), ColumnKind::Text);
-    for (const auto& [key, g] : groups) col.push_text(key[k]);
+    col.reserve(ng);
+    for (std::size_t g = 0; g < ng; ++g) col.push_text(keys[k]->text(groups.rows[groups.starts[g]]));
     out.columns.push_back(std::move(col));
   }
-  for (std::size_t c = 0; c < amounts.size(); ++c) {
-    Column col(amounts[c]->name, ColumnKind::Double);
-    for (const auto& [key, g] : groups) col.push_double(g.sums[c].value());
-    out.columns.push_back(std::move(col));
+  for (const Column* amount : amounts) {
+    std::vector<double> sums(ng);
+    const std::vector<double>& values = amount->doubles();
+    for (std::size_t g = 0; g < ng; ++g) {
+      CompensatedSum sum;
+      for (std::size_t i = groups.starts[g]; i < groups.starts[g + 1]; ++i)
+        if (!amount->is_missing(groups.rows[i])) sum.add(values[groups.rows[i]]);
+      sums[g] = sum.value();
+    }
+    out.columns.push_back(Column::of_doubles(amount->name, std::move(sums)));
   }
-  for (std::size_t c = 0; c < flags.size(); ++c) {
-    std::vector<std::int64_t> counts;
-    for (const auto& [key, g] : groups) counts.push_back(g.counts[c]);
-    out.columns.push_back(Column::of_ints(flags[c]->name, std::move(counts)));
+  for (const Column* flag : flags) {
+    std::vector<std::int64_t> counts(ng);
+    const std::vector<std::uint8_t>& values = flag->flags();
+    for (std::size_t g = 0; g < ng; ++g)
+      for (std::size_t i = groups.starts[g]; i < groups.starts[g + 1]; ++i) counts[g] += values[groups.rows[i]] ? 1 : 0;
+    out.columns.push_back(Column::of_ints(flag->name, std::move(counts)));
   }
-  out.columns.push_back(Column::of_ints(std::string(names::kDecimals), std::vector<std::int64_t>(groups.size(), 2)));
+  out.columns.push_back(Column::of_ints(std::string(names::kDecimals), std::vector<std::int64_t>(ng, 2)));
   return out;
 }
 
-std::optional<Table> unmapped_bookings(const Table& bookings, const Table& translation) {
-  std::unordered_set<std::string_view> translated;
-  const Column& translated_dealer = translation.at(names::kDealerAccount);
-  for (std::size_t r = 0; r < translation.rows(); ++r) translated.insert(translated_dealer.text(r));
+std::optional<Table> unmapped_bookings(const Table& bookings, DealerTranslations& translation) {
   const Column& dealer = bookings.at(names::kDealerAccount);
   const std::size_t n = bookings.rows();
-  std::vector<std::uint8_t> keep(n, 1);  // a booking without dealer account is kept
-  DistinctTextMap untranslated(dealer, [&](std::string_view account, std::size_t) -> std::uint8_t {
-    return translated.count(account) == 0;
-  });
-  untranslated.for_each_row(0, n, [&](std::size_t r, std::uint8_t u) { keep[r] = u; });
-  if (std::find(keep.begin(), keep.end(), 1) == keep.end()) return std::nullopt;
+  std::vector<std::uint8_t> keep(n);
+  bool any = false;
+  for (std::size_t r = 0; r < n; ++r) {
+    keep[r] = dealer.is_missing(r) || translation.rows_of(dealer, r) == nullptr;
+    any = any || keep[r];
+  }
+  if (!any) return std::nullopt;
   return bookings.filter(keep);
 }
 

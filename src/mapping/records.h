@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "mapping/account_translation.h"
 #include "table/table.h"
 
 namespace tarvek {
@@ -24,7 +25,7 @@ Table records_table(const Table& working);
 
 // The bookings whose dealer account has no translation (a dealer account
 // that is missing has none); nullopt when there are none.
-std::optional<Table> unmapped_bookings(const Table& bookings, const Table& translation);
+std::optional<Table> unmapped_bookings(const Table& bookings, DealerTranslations& translation);
 
 // The unmapped-account report: those bookings pivoted by dealer account.
 // Throws as pivot_periods does.

@@ -2,13 +2,13 @@
 
 #include <re2/re2.h>
 
-#include <map>
 #include <memory>
 #include <unordered_map>
 
 #include "table/compensated_sum.h"
 #include "table/error.h"
 #include "table/names.h"
+#include "table/text_groups.h"
 
 namespace tarvek {
 
@@ -35,15 +35,33 @@ std::string anchored_pattern(const Test& test) {
   return test.anchored ? "^(?:" + std::string(test.pattern) + ")" : std::string(test.pattern);
 }
 
-// The results of a test over every row.
+bool matches(const RE2& re, std::string_view text) {
+  return RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), re);
+}
+
+// The results of a test over every row. A segment column holds a few
+// hundred distinct texts over all accounts: each is matched once.
 std::vector<Tri> run_test(const Table& t, const Test& test, const RulePatterns& patterns) {
   const RE2& re = patterns.compiled(anchored_pattern(test));
   const Column& column = t.at(test.column);
   std::vector<Tri> out(t.rows());
+  if (column.kind() != ColumnKind::Text) {
+    for (std::size_t r = 0; r < out.size(); ++r) {
+      std::optional<std::string_view> text = column.text_or_missing(r);
+      out[r] = !text ? Tri::Missing : matches(re, *text) ? Tri::True : Tri::False;
+    }
+    return out;
+  }
+  const std::vector<std::uint32_t>& codes = column.codes();
+  std::vector<Tri> by_code(column.pool_size(), Tri::Missing);  // Missing: not matched yet
   for (std::size_t r = 0; r < out.size(); ++r) {
-    std::optional<std::string_view> text = column.text_or_missing(r);
-    if (!text) out[r] = Tri::Missing;
-    else out[r] = RE2::PartialMatch(re2::StringPiece(text->data(), text->size()), re) ? Tri::True : Tri::False;
+    if (column.is_missing(r)) {
+      out[r] = Tri::Missing;
+      continue;
+    }
+    Tri& known = by_code[codes[r]];
+    if (known == Tri::Missing) known = matches(re, column.text_of_code(codes[r])) ? Tri::True : Tri::False;
+    out[r] = known;
   }
   return out;
 }
@@ -186,34 +204,25 @@ Table group_sums(const Table& t, const std::vector<std::string_view>& key_column
     if (!label_name.empty()) label_name += '/';
     label_name += k;
   }
-  std::map<std::vector<std::string>, std::vector<CompensatedSum>> groups;
-  for (std::size_t r = 0; r < t.rows(); ++r) {
-    std::vector<std::string> key;
-    bool missing = false;
-    for (const Column* k : keys) {
-      std::optional<std::string_view> v = k->text_or_missing(r);
-      if (!v) {
-        missing = true;
-        break;
-      }
-      key.emplace_back(*v);
-    }
-    if (missing) continue;
-    auto& sums = groups[key];
-    sums.resize(amount_columns.size());
-    for (std::size_t c = 0; c < amount_columns.size(); ++c)
-      if (!amount_columns[c]->is_missing(r)) sums[c].add(amount_columns[c]->doubles()[r]);
-  }
+  const TextGroups groups = group_by_texts(keys, t.rows());
   Table out;
   RowLabel label{label_name, {}};
-  for (const auto& [key, sums] : groups) {
+  for (std::size_t g = 0; g < groups.size(); ++g) {
     std::string text;
-    for (const std::string& part : key) text += (text.empty() ? "" : "/") + part;
-    label.values.push_back(text);
+    for (const Column* k : keys) {
+      if (!text.empty()) text += '/';
+      text += k->text(groups.rows[groups.starts[g]]);
+    }
+    label.values.push_back(std::move(text));
   }
-  for (std::size_t c = 0; c < amount_columns.size(); ++c) {
-    Column col(amount_columns[c]->name, ColumnKind::Double);
-    for (const auto& [key, sums] : groups) col.push_double(sums[c].value());
+  for (const Column* amount : amount_columns) {
+    Column col(amount->name, ColumnKind::Double);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      CompensatedSum sum;
+      for (std::size_t i = groups.starts[g]; i < groups.starts[g + 1]; ++i)
+        if (!amount->is_missing(groups.rows[i])) sum.add(amount->doubles()[groups.rows[i]]);
+      col.push_double(sum.value());
+    }
     out.columns.push_back(std::move(col));
   }
   out.label = std::move(label);
@@ -258,8 +267,13 @@ void apply_rules(Table& t, const RulePatterns& patterns) {
     }
     for (const Write& w : rule.writes) {
       Column& target = t.at(w.column);
-      for (std::size_t r = 0; r < n; ++r)
-        if (flag[r] == Tri::True && (!w.only_make_01 || make.text(r) == "01")) target.set_text(r, w.value);
+      std::uint32_t code = UINT32_MAX;  // the value's code, looked up at the first row written
+      for (std::size_t r = 0; r < n; ++r) {
+        if (flag[r] != Tri::True || (w.only_make_01 && make.text(r) != "01")) continue;
+        if (code == UINT32_MAX) code = target.intern(w.value);
+        target.mutable_codes()[r] = code;
+        if (!target.missing_marks().empty()) target.mutable_missing()[r] = 0;
+      }
     }
     if (!rule.flag.empty()) t.add(tri_flag_column(std::string(rule.flag), flag));
   }

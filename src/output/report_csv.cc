@@ -31,7 +31,7 @@ void append_int(std::string& out, std::int64_t v) {
 
 // Number texts hold digits, ',', 'e', signs or "inf": never a character that
 // needs quotes.
-void append_double(std::string& out, double v) { out += number_text(v, ','); }
+void append_double(std::string& out, double v) { append_number_text(out, v, ','); }
 
 // `ints_as_doubles`: a whole number is written the way doubles are.
 void append_cell(std::string& out, const CellView& c, bool ints_as_doubles) {
@@ -75,6 +75,8 @@ std::string report_csv_text(const Table& table, bool write_label) {
   for (const Column& col : table.columns) ints_as_doubles.push_back(col.kind() == ColumnKind::Int && col.has_missing());
 
   std::string out;
+  // Some eight bytes a cell: one reservation spares most regrowth.
+  out.reserve(64 + (rows + 1) * (table.cols() + 1) * 8);
   bool first = true;
   auto separate = [&] {
     if (!first) out += ';';

@@ -11,8 +11,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include <absl/container/flat_hash_map.h>
 
 namespace tarvek {
 
@@ -83,7 +84,7 @@ class TextPool {
 
  private:
   std::deque<std::string> texts_;  // a deque keeps every text at its address
-  std::unordered_map<std::string_view, std::uint32_t> index_;
+  absl::flat_hash_map<std::string_view, std::uint32_t> index_;
 };
 
 // A column has one kind. Mixed holds numbers and texts side by side (after
@@ -170,6 +171,12 @@ class Column {
   std::size_t pool_size() const {
     expect_kind(ColumnKind::Text);
     return pool_ ? pool_->size() : 0;
+  }
+  // Text: the pool itself; columns taken from one another share it, and so
+  // the meaning of their codes.
+  const std::shared_ptr<TextPool>& pool() const {
+    expect_kind(ColumnKind::Text);
+    return pool_;
   }
   std::string_view text_of_code(std::uint32_t code) const {  // Text
     expect_kind(ColumnKind::Text);

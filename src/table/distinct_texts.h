@@ -3,8 +3,10 @@
 // and a Text column knows its texts by code.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -78,5 +80,17 @@ class DistinctTextMap {
   const std::uint8_t* missing_ = nullptr;  // null when no cell is missing
   std::vector<Slot> slots_;                 // by code
 };
+
+// The rank of every code of a Text column's pool in text order: comparing
+// ranks compares the texts, so rows can be ordered by integers.
+inline std::vector<std::uint32_t> text_ranks(const Column& column) {
+  std::vector<std::uint32_t> order(column.pool_size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return column.text_of_code(a) < column.text_of_code(b); });
+  std::vector<std::uint32_t> rank(order.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) rank[order[i]] = i;
+  return rank;
+}
 
 }  // namespace tarvek

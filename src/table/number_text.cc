@@ -14,26 +14,38 @@ std::string two_digits(int value) {
 }
 
 std::string number_text(double x, char decimal_mark) {
-  if (std::isnan(x)) return "";
-  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
   std::string out;
+  append_number_text(out, x, decimal_mark);
+  return out;
+}
+
+void append_number_text(std::string& out, double x, char decimal_mark) {
+  if (std::isnan(x)) return;
+  if (std::isinf(x)) {
+    out += x > 0 ? "inf" : "-inf";
+    return;
+  }
   if (std::signbit(x)) out += '-';
   double ax = std::fabs(x);
   if (ax == 0.0) {
     out += '0';
     out += decimal_mark;
     out += '0';
-    return out;
+    return;
   }
   // Shortest round-trip digits in scientific form: d[.ddd]e[+-]xx.
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific);
   std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
-  std::size_t e = sci.find('e');
-  std::string digits;
+  const std::size_t e = sci.find('e');
+  char digit_buf[32];
+  std::size_t n = 0;
   for (char c : sci.substr(0, e))
-    if (c != '.') digits += c;
-  int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
+    if (c != '.') digit_buf[n++] = c;
+  const std::string_view digits(digit_buf, n);
+  int exponent = 0;
+  const char* exp_begin = buf + e + 1 + (buf[e + 1] == '+' ? 1 : 0);
+  std::from_chars(exp_begin, res.ptr, exponent);
 
   if (ax >= 1e-4 && ax < 1e16) {
     int point = exponent + 1;  // digits before the point
@@ -52,7 +64,7 @@ std::string number_text(double x, char decimal_mark) {
       out += decimal_mark;
       out += digits.substr(static_cast<std::size_t>(point));
     }
-    return out;
+    return;
   }
   out += digits[0];
   if (digits.size() > 1) {
@@ -64,7 +76,6 @@ std::string number_text(double x, char decimal_mark) {
   int ae = std::abs(exponent);
   if (ae < 10) out += '0';
   out += std::to_string(ae);
-  return out;
 }
 
 }  // namespace tarvek
