@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
-# Measures a full run of tarvek2 on a generated dealer base folder:
-#   ./bench.sh [S|M|L|tiny]     (default S)
+# Measures full runs of tarvek2 on generated base folders of every size users
+# have (a dealer with few accounts and many rows, and a dealer group with tens
+# of thousands of accounts):
+#   ./bench.sh [SIZE...]     SIZE: tiny, S, M, L or group (default: S M L group)
 # Builds the release binaries into build-release, generates
-# bench/data/<size>-<today> once, then reports for tarvek2 and for the reader
-# benchmark (build-release/tarvek_read_bench, when it exists) the best wall
-# time of three runs, the throughput and the peak resident memory. A program
-# that fails or is missing is reported, and the others are still measured.
+# bench/data/<size>-<today> once per size, then reports for tarvek2 and for
+# the reader benchmark (build-release/tarvek_read_bench, when it exists) the
+# best wall time of three runs, the throughput and the peak resident memory.
+# A program that fails or is missing is reported, and the others are still
+# measured.
+#
+# Last, tarvek-status over a batch root of STATUS_CUSTOMERS (default 200)
+# customers with twelve exported months each, XML files of about 2 MB (size
+# L), against reading those XML files once with cat. STATUS_CUSTOMERS=0 skips
+# it. The root takes some 5 GB below bench/data while it is measured.
 set -uo pipefail
 cd "$(dirname "$0")"
 . ./scripts_common.sh
 
-size="${1:-S}"
-case "$size" in
-  tiny|S|M|L) ;;
-  *) echo "usage: ./bench.sh [S|M|L|tiny]" >&2; exit 2 ;;
-esac
+sizes=("$@")
+[ "${#sizes[@]}" -gt 0 ] || sizes=(S M L group)
+for size in "${sizes[@]}"; do
+  case "$size" in
+    tiny|S|M|L|group) ;;
+    *) echo "usage: ./bench.sh [tiny|S|M|L|group ...]" >&2; exit 2 ;;
+  esac
+done
 # The reader benchmark may read the inputs once or once per month; set
 # READ_PASSES to the number of times it reads them.
 read_passes="${READ_PASSES:-1}"
@@ -37,24 +48,10 @@ if ! tarvek_build "$build" -DCMAKE_BUILD_TYPE=Release -DTARVEK_BENCH=ON -DTARVEK
 fi
 
 today="$(date +%F)"
-folder="$PWD/bench/data/$size-$today"
-if [ ! -d "$folder/data" ]; then
-  # Generated aside and moved into place, so that an interrupted generation
-  # never leaves a half-written folder behind that would be taken as done.
-  rm -rf "$folder.tmp"
-  python3 bench/generate.py --size "$size" --date "$today" --out "$folder.tmp" || exit 1
-  mv "$folder.tmp" "$folder"
-fi
-
-input_bytes=$(cat "$folder"/data/GuV_Bilanz_Salden_*.csv "$folder"/data/Kontenrahmen_uebersetzt.csv | wc -c)
-balance_rows=$(cat "$folder"/data/GuV_Bilanz_Salden_*.csv | wc -l)
-balance_files=$(ls "$folder"/data/GuV_Bilanz_Salden_*.csv | wc -l)
-balance_rows=$((balance_rows - balance_files))
-echo "data: $folder"
-echo "      $input_bytes bytes of input, $balance_rows balance rows in $balance_files files"
 
 tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
+batch=""
+trap 'rm -rf "$tmp"; if [ -n "$batch" ]; then rm -rf "$batch"; fi' EXIT
 
 # run_once PROGRAM LOG: runs PROGRAM in the base folder with an empty Export
 # folder; sets run_secs, run_kb (peak resident set in KiB) and run_rc.
@@ -121,18 +118,105 @@ measure() {
   fi
 }
 
-measure tarvek2 12
-if [ -x "$PWD/$build/tarvek2" ]; then
-  months=$(ls "$folder"/Export/*/export_*.xml 2>/dev/null | wc -l)
-  echo "  months exported in the last run: $months of 12"
-fi
-if [ -x "$PWD/$build/tarvek_read_bench" ]; then
-  measure tarvek_read_bench "$read_passes"
-  if [ -f "$tmp/tarvek_read_bench.log" ]; then
-    tail -n 5 "$tmp/tarvek_read_bench.log" | sed 's/^/    /'
+# bench_size SIZE: generates the folder of SIZE once and measures tarvek2 and
+# the reader on it.
+bench_size() {
+  local size="$1"
+  folder="$PWD/bench/data/$size-$today"
+  if [ ! -d "$folder/data" ]; then
+    # Generated aside and moved into place, so that an interrupted generation
+    # never leaves a half-written folder behind that would be taken as done.
+    rm -rf "$folder.tmp"
+    python3 bench/generate.py --size "$size" --date "$today" --out "$folder.tmp" >/dev/null || exit 1
+    mv "$folder.tmp" "$folder"
   fi
-else
-  echo "tarvek_read_bench: skipped, $build/tarvek_read_bench does not exist yet"
+
+  input_bytes=$(cat "$folder"/data/GuV_Bilanz_Salden_*.csv "$folder"/data/Kontenrahmen_uebersetzt.csv | wc -c)
+  balance_rows=$(cat "$folder"/data/GuV_Bilanz_Salden_*.csv | wc -l)
+  balance_files=$(ls "$folder"/data/GuV_Bilanz_Salden_*.csv | wc -l)
+  balance_rows=$((balance_rows - balance_files))
+  echo "data: $folder"
+  echo "      $input_bytes bytes of input, $balance_rows balance rows in $balance_files files"
+
+  measure tarvek2 12
+  if [ -x "$PWD/$build/tarvek2" ]; then
+    months=$(ls "$folder"/Export/*/export_*.xml 2>/dev/null | wc -l)
+    echo "  months exported in the last run: $months of 12"
+  fi
+  if [ -x "$PWD/$build/tarvek_read_bench" ]; then
+    measure tarvek_read_bench "$read_passes"
+    if [ -f "$tmp/tarvek_read_bench.log" ]; then
+      tail -n 5 "$tmp/tarvek_read_bench.log" | sed 's/^/    /'
+    fi
+  else
+    echo "tarvek_read_bench: skipped, $build/tarvek_read_bench does not exist yet"
+  fi
+  rm -rf "$folder/Export"
+}
+
+for size in "${sizes[@]}"; do
+  echo
+  bench_size "$size"
+done
+
+# best_of COMMAND...: the best wall time in seconds of $runs runs, after one
+# run that warms the page cache; sets best_secs and best_rc (the last status).
+best_of() {
+  local i t0 t1 secs
+  best_secs=""
+  "$@" >/dev/null 2>&1
+  for i in $(seq "$runs"); do
+    t0=$(date +%s%N)
+    "$@" >/dev/null 2>&1
+    best_rc=$?
+    t1=$(date +%s%N)
+    secs=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
+    if [ -z "$best_secs" ] || awk -v a="$secs" -v b="$best_secs" 'BEGIN { exit !(a < b) }'; then
+      best_secs="$secs"
+    fi
+  done
+}
+
+cat_xml_files() { find "$1" -name 'export_*.xml' -print0 | xargs -0 cat; }
+
+customers="${STATUS_CUSTOMERS:-200}"
+status_prog="$PWD/$build/tarvek-status"
+if [ "$customers" -gt 0 ] && [ -x "$status_prog" ] && [ -x "$PWD/$build/tarvek2" ]; then
+  # One customer is exported by tarvek2; the others get copies of its XML
+  # files (so that every file is read from its own pages) and hard links to
+  # the rest of its folder. Made anew for every run and removed afterwards.
+  batch="$PWD/bench/data/batch-$customers-$today"
+  rm -rf "$batch"
+  python3 bench/generate.py --size L --date "$today" --customers "$customers" --link --out "$batch" \
+    | tail -n 1 || exit 1
+  kunden="$batch/quillor/Kunden"
+  src="$kunden/kunde_001/Export"
+  tarvek2_prog="$PWD/$build/tarvek2"
+  (cd "$kunden/kunde_001" && "$tarvek2_prog") || { echo "bench: tarvek2 failed on $kunden/kunde_001"; exit 1; }
+  (cd "$src" && find . -name 'export_*.xml') >"$tmp/xml.list"
+  for dir in "$kunden"/kunde_*; do
+    [ "$dir" = "$kunden/kunde_001" ] && continue
+    cp -al "$src" "$dir/Export"
+    while read -r rel; do cp --remove-destination "$src/$rel" "$dir/Export/$rel"; done <"$tmp/xml.list"
+  done
+  xml_files=$(find "$kunden" -name 'export_*.xml' | wc -l)
+  xml_bytes=$(cat_xml_files "$kunden" | wc -c)
+  echo "status root: $batch"
+  echo "      $customers customers, $xml_files XML files, $xml_bytes bytes of XML"
+  best_of "$status_prog" "$batch"
+  status_secs="$best_secs"
+  status_rc="$best_rc"
+  best_of cat_xml_files "$kunden"
+  cat_secs="$best_secs"
+  awk -v s="$status_secs" -v c="$cat_secs" -v b="$xml_bytes" -v r="$runs" 'BEGIN {
+    tp = s > 0 ? b / s / 1e6 : 0
+    ratio = c > 0 ? s / c : 0
+    printf "tarvek-status: wall %.3f s (best of %d), %.0f MB/s of XML; cat of the XML files: %.3f s; ratio %.2f\n",
+           s, r, tp, c, ratio }'
+  if [ "$status_rc" -ne 0 ]; then
+    echo "  exit status $status_rc: a month is not exported"
+    status=1
+  fi
+  rm -rf "$batch"
 fi
-rm -rf "$folder/Export"
 exit "$status"

@@ -1,7 +1,7 @@
 # Shared by test.sh, demo.sh, bench.sh and fuzz.sh: installs what the build
 # needs when it is missing, and configures and builds one build folder.
 
-tarvek_packages="cmake g++ ninja-build pkg-config libgtest-dev libbenchmark-dev libpugixml-dev libre2-dev libfast-float-dev libabsl-dev python3 strace"
+tarvek_packages="cmake g++ ninja-build pkg-config libgtest-dev libbenchmark-dev libpugixml-dev libre2-dev libfast-float-dev libabsl-dev nlohmann-json3-dev chromium-headless-shell python3 strace"
 
 tarvek_install() {
   local missing=""

@@ -5,11 +5,18 @@ data/GuV_Bilanz_Salden_<year>.csv, for the months a run on the given date
 exports (plus the year before them, which feeds the opening balances).
 
 Usage: generate.py --size S|M|L|group|tiny --date YYYY-MM-DD --out BASEDIR [--seed N]
+       generate.py ... --customers N [--link] --out ROOT
 
 The size "group" is a dealer group: three makes with 10 to 25 sites each,
 about 50,000 dealer accounts with many cost centres, sales channels and cost
 carriers, about 66,000 translation rows (about 300 accounts without one), and
 3 M balance rows in 7 files (each year split by accounts over several files).
+
+With --customers, ROOT becomes a batch root as a dealer group has it: N
+customer folders ROOT/quillor/Kunden/kunde_001 ... kunde_N, the i-th
+generated with the seed N + i - 1. With --link as well, only the first is
+generated and the others hold hard links to its files: a root of many large
+customers then costs the disk of one.
 
 The same size, date and seed always give the same bytes. Only the standard
 library is used, so the Debian python3 runs it as it is.
@@ -478,16 +485,47 @@ def main():
     parser.add_argument("--date", required=True, help="run date YYYY-MM-DD")
     parser.add_argument("--out", required=True, help="base folder to write")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--customers", type=int, default=0,
+                        help="write a batch root with this many customer folders")
+    parser.add_argument("--link", action="store_true",
+                        help="with --customers: the other customers hard-link the first one's files")
     args = parser.parse_args()
+    if args.customers < 0 or (args.link and args.customers == 0):
+        parser.error("--customers needs a positive count, and --link needs --customers")
     date = datetime.date.fromisoformat(args.date)
+    if args.customers == 0:
+        report(args.size, lambda: generate(args.size, date, args.out, args.seed))
+        return
+    kunden = os.path.join(args.out, "quillor", "Kunden")
+    first = None
+    for i in range(args.customers):
+        base = os.path.join(kunden, "kunde_%03d" % (i + 1))
+        if args.link and first is not None:
+            link_data(first, base)
+            continue
+        report(args.size, lambda: generate(args.size, date, base, args.seed + i))
+        first = base
+    print("%d customer folders below %s" % (args.customers, kunden))
+
+
+def link_data(source, base):
+    """The data folder of `base` as hard links to the files of `source`."""
+    src = os.path.join(source, "data")
+    dst = os.path.join(base, "data")
+    os.makedirs(dst, exist_ok=True)
+    for name in sorted(os.listdir(src)):
+        os.link(os.path.join(src, name), os.path.join(dst, name))
+
+
+def report(size, run):
     start = time.monotonic()
-    stats = generate(args.size, date, args.out, args.seed)
+    stats = run()
     total_bytes = sum(os.path.getsize(p) for p, _ in stats)
     balance_rows = sum(n for p, n in stats[1:])
     for p, n in stats:
         print("%-60s %9d rows %12d bytes" % (p, n, os.path.getsize(p)))
     print("size %s: %d translation rows, %d balance rows, %d bytes, %.1f s"
-          % (args.size, stats[0][1], balance_rows, total_bytes, time.monotonic() - start))
+          % (size, stats[0][1], balance_rows, total_bytes, time.monotonic() - start))
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <random>
 
-#include "ledger/input_csv.h"
+#include "ledger/balance_rows.h"
 #include "mapping/pivot.h"
 #include "mapping/rules.h"
 #include "table/number_text.h"

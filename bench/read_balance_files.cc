@@ -5,7 +5,8 @@
 #include <iostream>
 
 #include "driver/allocator.h"
-#include "ledger/input_csv.h"
+#include "ledger/balance_folder.h"
+#include "ledger/balance_rows.h"
 
 int main() {
   tarvek::keep_freed_memory();
@@ -15,7 +16,7 @@ int main() {
     std::uintmax_t bytes = 0;
     for (const std::string& p : paths) bytes += std::filesystem::file_size(p);
     auto start = std::chrono::steady_clock::now();
-    tarvek::Table rows = tarvek::read_balance_rows(paths);
+    tarvek::Table rows = tarvek::read_balance_rows("data", paths);
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << "balance rows: " << rows.rows() << " rows, " << rows.cols() << " columns from " << paths.size()
               << " files, " << bytes << " bytes\n"

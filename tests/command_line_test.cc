@@ -83,6 +83,22 @@ class CommandLine : public ::testing::Test {
   std::string out_, err_;
 };
 
+#ifdef TARVEK_CONVERT_BINARY
+// The converter takes commands: a wrong command line names the mistake, shows
+// the usage and exits 2, as the other programs do.
+TEST_F(CommandLine, ConverterUsageErrorsExitWithTwo) {
+  const std::vector<std::vector<std::string>> wrong = {
+      {}, {"xml2csv"}, {"csv2xml", "a.csv", "b.xml"}, {"csv2xml", "--period", "2024-13", "a.csv", "b.xml"}, {"--bogus"}};
+  for (const std::vector<std::string>& args : wrong) {
+    SCOPED_TRACE(args.empty() ? std::string("(no arguments)") : args[0] + " ... (" + std::to_string(args.size()) + ")");
+    EXPECT_EQ(run(TARVEK_CONVERT_BINARY, args), 2);
+    EXPECT_EQ(err_.rfind("tarvek-convert: ", 0), 0u) << err_;
+    EXPECT_NE(err_.find("usage: tarvek-convert"), std::string::npos) << err_;
+    EXPECT_EQ(out_, "");
+  }
+}
+#endif
+
 TEST_F(CommandLine, HelpVersionAndUnknownArgumentsTouchNothing) {
   const std::set<std::string> before = paths_below(base_);
   for (const Case& c : cases()) {

@@ -5,6 +5,8 @@
 
 namespace tarvek {
 
+// Tells the allocator to take large blocks from the heap and to keep freed
+// memory for reuse; call once at program start. Never fails.
 void keep_freed_memory();
 
 }  // namespace tarvek

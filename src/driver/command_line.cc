@@ -1,7 +1,9 @@
 #include "driver/command_line.h"
 
+#include <iostream>
 #include <ostream>
 
+#include "driver/allocator.h"
 #include "driver/error_text.h"
 #include "driver/version.h"
 
@@ -30,6 +32,17 @@ std::optional<int> check_no_arguments(std::string_view program, std::string_view
     }
   answer_help_or_version(args.front(), usage, out);
   return 0;
+}
+
+int main_without_arguments(std::string_view program, std::string_view usage, int argc, char** argv,
+                           const std::function<void()>& body) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (std::optional<int> status = check_no_arguments(program, usage, args, std::cout, std::cerr)) return *status;
+  keep_freed_memory();
+  return run_reporting_failure(program, [&] {
+    body();
+    return 0;
+  });
 }
 
 }  // namespace tarvek

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,5 +39,12 @@ bool answer_help_or_version(std::string_view arg, std::string_view usage, std::o
 // hint to --help (kUsageErrorStatus); else the first argument is answered (0).
 std::optional<int> check_no_arguments(std::string_view program, std::string_view usage,
                                       const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The whole main of a program that takes no arguments: answers the command
+// line as check_no_arguments does, or else runs `body` with the allocator
+// kept warm and reports a failure as run_reporting_failure does. Returns the
+// exit status.
+int main_without_arguments(std::string_view program, std::string_view usage, int argc, char** argv,
+                           const std::function<void()>& body);
 
 }  // namespace tarvek

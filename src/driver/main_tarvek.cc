@@ -1,15 +1,11 @@
 // The batch start: every customer folder below quillor/Kunden of the working
 // directory, or the working directory itself when there is none.
-#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "driver/allocator.h"
 #include "driver/command_line.h"
-#include "driver/error_text.h"
 #include "driver/tarvek.h"
 
 namespace {
@@ -28,20 +24,7 @@ constexpr std::string_view kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string usage = std::string(kUsage) + std::string(tarvek::kBaseFolderUsage);
-  if (std::optional<int> status =
-          tarvek::check_no_arguments("tarvek", usage, std::vector<std::string>(argv + 1, argv + argc), std::cout,
-                                     std::cerr))
-    return *status;
-  tarvek::keep_freed_memory();
-  try {
-    tarvek::tarvek_main(std::filesystem::current_path().string(), std::cout);
-    return 0;
-  } catch (const std::exception& e) {
-    std::cout.flush();
-    std::cerr << "tarvek: " << tarvek::error_line(e.what()) << std::endl;
-  } catch (...) {
-    std::cerr << "tarvek: unknown failure" << std::endl;
-  }
-  return 1;
+  const std::string usage = std::string(kUsage) + std::string(tarvek::kBaseFolderUsage);
+  return tarvek::main_without_arguments("tarvek", usage, argc, argv,
+                                        [] { tarvek::tarvek_main(std::filesystem::current_path().string(), std::cout); });
 }

@@ -1,14 +1,10 @@
 // The shipped program: exports the working directory as one base folder.
-#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "driver/allocator.h"
 #include "driver/command_line.h"
-#include "driver/error_text.h"
 #include "driver/tarvek.h"
 
 namespace {
@@ -25,19 +21,7 @@ constexpr std::string_view kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string usage = std::string(kUsage) + std::string(tarvek::kBaseFolderUsage);
-  if (std::optional<int> status =
-          tarvek::check_no_arguments("tarvek2", usage, std::vector<std::string>(argv + 1, argv + argc), std::cout,
-                                     std::cerr))
-    return *status;
-  tarvek::keep_freed_memory();
-  try {
-    tarvek::tarvek_export(std::filesystem::current_path().string());
-    return 0;
-  } catch (const std::exception& e) {
-    std::cerr << "tarvek2: " << tarvek::error_line(e.what()) << std::endl;
-  } catch (...) {
-    std::cerr << "tarvek2: unknown failure" << std::endl;
-  }
-  return 1;
+  const std::string usage = std::string(kUsage) + std::string(tarvek::kBaseFolderUsage);
+  return tarvek::main_without_arguments("tarvek2", usage, argc, argv,
+                                        [] { tarvek::tarvek_export(std::filesystem::current_path().string()); });
 }

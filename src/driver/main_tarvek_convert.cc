@@ -11,6 +11,7 @@
 #include "driver/command_line.h"
 #include "driver/error_text.h"
 #include "output/converters.h"
+#include "table/digits.h"
 #include "table/table.h"
 
 namespace {
@@ -32,15 +33,10 @@ struct UsageError {
   std::string message;
 };
 
-bool digits(std::string_view s) {
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return !s.empty();
-}
-
 // "YYYY-MM" into year and month texts.
 void split_period(std::string_view period, std::string& year, std::string& month) {
-  if (period.size() != 7 || period[4] != '-' || !digits(period.substr(0, 4)) || !digits(period.substr(5, 2)))
+  if (period.size() != 7 || period[4] != '-' || !tarvek::all_ascii_digits(period.substr(0, 4)) ||
+      !tarvek::all_ascii_digits(period.substr(5, 2)))
     throw UsageError{"period '" + std::string(period) + "' is not YYYY-MM"};
   year = std::string(period.substr(0, 4));
   month = std::string(period.substr(5, 2));
@@ -95,14 +91,13 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const UsageError& e) {
-    std::cerr << "tarvek-convert: " << e.message << "\n" << kSynopsis << std::flush;
-  } catch (const std::exception& e) {
-    std::cerr << "tarvek-convert: " << tarvek::error_line(e.what()) << std::endl;
-  } catch (...) {
-    std::cerr << "tarvek-convert: unknown failure" << std::endl;
-  }
-  return 1;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return tarvek::run_reporting_failure("tarvek-convert", [&] {
+    try {
+      return run(args);
+    } catch (const UsageError& e) {
+      std::cerr << "tarvek-convert: " << e.message << "\n" << kSynopsis << std::flush;
+      return tarvek::kUsageErrorStatus;
+    }
+  });
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "driver/tarvek.h"
+#include "ledger/balance_rows.h"
 #include "ledger/input_csv.h"
 #include "ledger/translation.h"
 #include "mapping/account_translation.h"
@@ -98,10 +99,8 @@ const TranslationInputs& TARVEK::translation_inputs() {
 
 const BalanceInputs& TARVEK::balance_inputs() {
   if (balances_) return *balances_;
-  if (account_bookings.empty())
-    throw Error(base_dir + "/data: no balance file GuV_Bilanz_Salden*.csv: nothing to join");
   std::vector<std::size_t> rows_per_file;
-  BalanceInputs inputs{read_balance_rows(account_bookings, &rows_per_file), {}};
+  BalanceInputs inputs{read_balance_rows(base_dir + "/data", account_bookings, &rows_per_file), {}};
   std::size_t rows = 0;
   for (std::size_t i = 0; i < rows_per_file.size(); ++i) {
     inputs.origin.paths.push_back(account_bookings[i]);
@@ -129,7 +128,7 @@ std::optional<BookingSet> TARVEK::bookings_of_month(const BalanceInputs& balance
       },
       carried);
   if (set.bookings.rows() == 0) {
-    log_.error("ABBRUCH!!! Keine Daten vorhanden!");
+    log_.error(kNoDataMessage);
     return std::nullopt;
   }
   add_period_column(set.bookings, bk_filter, set.source_rows, balances.origin);

@@ -36,8 +36,7 @@ void ProtocolLog::close() {
 void ProtocolLog::info(std::string_view latin1_message) { write_entry("INFO", latin1_message); }
 void ProtocolLog::error(std::string_view latin1_message) { write_entry("ERROR", latin1_message); }
 
-void ProtocolLog::write_entry(std::string_view level, std::string_view message) {
-  if (fd_ < 0) return;
+std::string protocol_log_entry(std::string_view level, std::string_view message) {
   std::string entry;
   entry.reserve(level.size() + 6 + message.size() + message.size() / 8 + 2);
   entry += level;
@@ -54,7 +53,12 @@ void ProtocolLog::write_entry(std::string_view level, std::string_view message) 
     }
   }
   entry += "\r\n";
+  return entry;
+}
 
+void ProtocolLog::write_entry(std::string_view level, std::string_view message) {
+  if (fd_ < 0) return;
+  const std::string entry = protocol_log_entry(level, message);
   // One write per entry, so that it reaches the file at once.
   if (!write_all(fd_, entry)) throw Error(path_ + ": cannot write protocol log: " + std::strerror(errno));
 }

@@ -11,6 +11,14 @@
 
 namespace tarvek {
 
+// The message of the no-data stop. As the last entry of a month's log it
+// tells a month without data from one that failed.
+inline constexpr std::string_view kNoDataMessage = "ABBRUCH!!! Keine Daten vorhanden!";
+
+// The bytes of one entry as they go into the file: "LEVEL:root:", the message
+// in UTF-8 with its line breaks as CR LF, and a closing CR LF; never fails.
+std::string protocol_log_entry(std::string_view level, std::string_view latin1_message);
+
 class ProtocolLog {
  public:
   ProtocolLog() = default;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "driver/folder_layout.h"
+#include "ledger/balance_folder.h"
 #include "ledger/input_csv.h"
 #include "mapping/pivot.h"
 #include "output/atomic_file.h"
@@ -22,12 +24,11 @@ void TARVEK::set_bookkeep_period(const std::string& year, const std::string& mon
   current_year = year;
   current_month = month;
   period_set_ = true;
-  const std::string period = year + "-" + month;
-  const std::string info = export_info_dir();
-  log_.open(info + "protokoll_" + period + ".log");
-  debug_file = info + "debug_" + period + ".csv";
-  account_ignored = info + "ignoriert_" + period + ".csv";
-  account_invalid = info + "ungueltig_" + period + ".csv";
+  const PeriodFiles files = period_files(base_dir, year, month);
+  log_.open(files.protocol_log);
+  debug_file = files.debug;
+  account_ignored = files.ignored;
+  account_invalid = files.invalid;
   last_year = year_offset(year, -1);
   last_year2 = year_offset(year, -2);
   next_year = year_offset(year, 1);
@@ -38,7 +39,7 @@ void TARVEK::require_period() const {
 }
 
 std::string TARVEK::export_filename_for_period(const std::string& year, const std::string& month) const {
-  return base_dir + "/Export/" + year + "/export_" + year + "-" + month + ".xml";
+  return period_files(base_dir, year, month).xml;
 }
 
 std::string TARVEK::export_filename() const {
@@ -48,7 +49,7 @@ std::string TARVEK::export_filename() const {
 
 std::string TARVEK::export_info_dir() const {
   require_period();
-  return base_dir + "/Export/" + current_year + "/info/";
+  return period_files(base_dir, current_year, current_month).info_dir;
 }
 
 PeriodMap TARVEK::bookkeep_filter() const {

@@ -14,6 +14,7 @@
 #include "driver/clock.h"
 #include "driver/protocol_log.h"
 #include "driver/run_inputs.h"
+#include "driver/trailing_periods.h"
 #include "ledger/fiscal_calendar.h"
 #include "mapping/make_site.h"
 #include "mapping/rules.h"
@@ -73,8 +74,8 @@ class TARVEK {
   bool convert_xml_to_csv(const std::string& xmlfile, const std::string& csvfile) const;
   void convert_csv_to_xml(const std::string& csvfile, const std::string& xmlfile) const;
 
-  // The twelve months before the current one, oldest first.
-  std::vector<std::pair<std::string, std::string>> trailing_periods() const;
+  // The twelve months before the current one of the run's clock, oldest first.
+  std::vector<Period> trailing_periods() const;
   // Exports every month of trailing_periods() whose XML file is missing,
   // holding the base folder's lock throughout (a second run waits for it).
   void export_all_periods();

@@ -109,10 +109,10 @@ void rename_statistics_rows(Column& dealer, std::size_t first) {
         dealer.set(i, Cell::of_text(statistics_account(*a)));
     return;
   }
-  DistinctTextMap renamed(dealer, [&](std::string_view a, std::size_t) { return dealer.intern(statistics_account(a)); });
+  DistinctTextMap renamed(dealer,
+                          [&](std::string_view a, std::size_t) { return dealer.intern(statistics_account(a)); });
   std::vector<std::uint32_t>& codes = dealer.mutable_codes();
-  for (std::size_t i = first; i < codes.size(); ++i)
-    if (!dealer.is_missing(i)) codes[i] = renamed(i);
+  renamed.for_each_row(first, codes.size(), [&](std::size_t i, std::uint32_t code) { codes[i] = code; });
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "table/error.h"
-#include "table/table.h"
 
 namespace tarvek {
 
@@ -18,10 +17,8 @@ namespace {
   throw Error(path + ": cannot write: " + std::strerror(err));
 }
 
-
 }  // namespace
 
-// Writes all bytes, resuming after short writes and interrupted calls.
 bool write_all(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
@@ -45,12 +42,13 @@ void write_file_atomically(const std::string& path, std::string_view bytes) {
   std::string base = folder + std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-";
 
   // O_EXCL with a mode of 0666 keeps the permissions a plain create would
-  // give under the umask (mkstemp would force 0600).
-  static unsigned counter = 0;
+  // give under the umask (mkstemp would force 0600). A name is in use only
+  // while a write of this process is under way, or was left by a killed
+  // process of the same number: the next number is taken then.
   std::string temp;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
-    temp = base + std::to_string(counter++);
+    temp = base + std::to_string(attempt);
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && (errno != EEXIST || attempt >= 100)) fail(path, errno);
   }

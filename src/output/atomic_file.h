@@ -9,9 +9,6 @@
 
 namespace tarvek {
 
-// Writes the bytes to a temporary file in the folder of `path`, flushes it to
-// disk, then renames it over `path`. Throws Error "<path>: cannot write:
-// <reason>" on any failure, after removing the temporary file.
 // Names of the temporary files begin with this; a run removes the ones a
 // killed run left behind.
 inline constexpr std::string_view kTemporaryPrefix = ".tarvek-tmp-";
@@ -20,6 +17,9 @@ inline constexpr std::string_view kTemporaryPrefix = ".tarvek-tmp-";
 // interrupted calls; false (errno set) on failure.
 bool write_all(int fd, std::string_view bytes);
 
+// Writes the bytes to a temporary file in the folder of `path`, flushes it to
+// disk, then renames it over `path`. Throws Error "<path>: cannot write:
+// <reason>" on any failure, after removing the temporary file.
 void write_file_atomically(const std::string& path, std::string_view bytes);
 
 // Flushes the folder's entries to disk, so that the renames done in it so far

@@ -11,8 +11,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "ledger/csv_records.h"
+#include "ledger/file_reader.h"
 #include "ledger/fiscal_calendar.h"
-#include "ledger/input_csv.h"
 #include "output/atomic_file.h"
 #include "output/hbv_xml.h"
 #include "output/report_csv.h"

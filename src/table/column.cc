@@ -76,17 +76,6 @@ std::uint32_t Column::intern(std::string_view text) {
   return pool_->intern(text);
 }
 
-std::size_t Column::size() const {
-  switch (kind_) {
-    case ColumnKind::Text: return codes_.size();
-    case ColumnKind::Int: return ints_.size();
-    case ColumnKind::Double: return doubles_.size();
-    case ColumnKind::Flag: return flags_.size();
-    case ColumnKind::Mixed: return cells_.size();
-  }
-  return 0;
-}
-
 bool Column::has_missing() const {
   if (kind_ == ColumnKind::Mixed) {
     for (const Cell& c : cells_)

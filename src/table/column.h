@@ -99,14 +99,23 @@ class Column {
   std::string name;  // stages rename columns as they go
 
   ColumnKind kind() const { return kind_; }
-  std::size_t size() const;
+  std::size_t size() const {  // the number of rows
+    switch (kind_) {
+      case ColumnKind::Text: return codes_.size();
+      case ColumnKind::Int: return ints_.size();
+      case ColumnKind::Double: return doubles_.size();
+      case ColumnKind::Flag: return flags_.size();
+      case ColumnKind::Mixed: return cells_.size();
+    }
+    return 0;
+  }
   bool is_missing(std::size_t row) const {
     if (kind_ == ColumnKind::Mixed) return cells_[row].is_missing();
     return !missing_.empty() && missing_[row] != 0;
   }
-  bool has_missing() const;
+  bool has_missing() const;              // true when any cell is missing
   Cell cell(std::size_t row) const;      // a copy of one cell
-  CellView view(std::size_t row) const;  // one cell in place
+  CellView view(std::size_t row) const;  // one cell in place, valid while the column is unchanged
 
   // Appends one cell. A cell of another kind than the column's makes the
   // column Mixed (a missing cell never does).
@@ -124,7 +133,8 @@ class Column {
     expect_kind(ColumnKind::Text);
     return pool_->at(codes_[row]);
   }
-  // Overwrites one cell of a Text column with a text (no longer missing).
+  // Overwrites one cell of a Text column with a text (no longer missing);
+  // throws Error on a column of another kind.
   void set_text(std::size_t row, std::string_view t);
   // Reads a text cell; throws when the cell is not text.
   std::string_view text_at(std::size_t row) const;
@@ -142,8 +152,9 @@ class Column {
   Column take(const std::vector<Index>& rows) const;
   void append(const Column& other);  // appends the other's cells
   void append_missing(std::size_t n);  // appends n missing cells; the kind stays
-  void reserve(std::size_t n);
+  void reserve(std::size_t n);         // room for n rows, in huge pages when large
 
+  // A column of the given values, none missing.
   static Column of_texts(std::string name, std::vector<std::string> values);
   static Column of_doubles(std::string name, std::vector<double> values);
   static Column of_flags(std::string name, std::vector<std::uint8_t> values);

@@ -21,39 +21,64 @@ namespace tarvek {
 // order the caller walks the rows, and an error thrown by f names that row.
 // In a column of another kind than Text, f runs for every row asked for.
 // A row whose cell holds no text (missing, or a number in a mixed column)
-// throws the Error of Column::text_at. The column must outlive the map; its
-// codes may be rewritten in place meanwhile, as long as each row is asked
-// for before its code changes.
+// throws the Error of Column::text_at. The column must outlive the map and
+// keep its rows; their codes may be rewritten in place meanwhile, as long as
+// each row is asked for before its code changes.
 template <class F>
 class DistinctTextMap {
  public:
   using Result = std::decay_t<std::invoke_result_t<F&, std::string_view, std::size_t>>;
 
   DistinctTextMap(const Column& column, F f) : column_(column), f_(std::move(f)) {
-    if (column.kind() == ColumnKind::Text) {
-      codes_ = &column.codes();
-      results_.resize(column.pool_size());
-      known_.resize(column.pool_size(), 0);
-    }
+    if (column.kind() != ColumnKind::Text) return;
+    codes_ = column.codes().data();
+    if (!column.missing_marks().empty()) missing_ = column.missing_marks().data();
+    slots_.resize(column.pool_size());
   }
 
   // f's result for the text of `row`.
   Result operator()(std::size_t row) {
-    if (codes_ == nullptr || column_.is_missing(row)) return f_(column_.text_at(row), row);
-    const std::uint32_t code = (*codes_)[row];
-    if (!known_[code]) {
-      results_[code] = f_(column_.text_of_code(code), row);
-      known_[code] = 1;
+    if (codes_ == nullptr || (missing_ != nullptr && missing_[row] != 0)) return f_(column_.text_at(row), row);
+    return result_of(codes_[row], row);
+  }
+
+  // Calls each(row, f's result) for the rows from `first` to before `last`
+  // that are not missing, in order: the loop over millions of rows, with the
+  // column's storage at hand.
+  template <class Each>
+  void for_each_row(std::size_t first, std::size_t last, Each&& each) {
+    if (codes_ == nullptr) {
+      for (std::size_t r = first; r < last; ++r)
+        if (!column_.is_missing(r)) each(r, f_(column_.text_at(r), r));
+      return;
     }
-    return results_[code];
+    const std::uint32_t* const codes = codes_;
+    const std::uint8_t* const missing = missing_;
+    for (std::size_t r = first; r < last; ++r)
+      if (missing == nullptr || missing[r] == 0) each(r, result_of(codes[r], r));
   }
 
  private:
+  const Result& result_of(std::uint32_t code, std::size_t row) {
+    Slot& slot = slots_[code];
+    if (!slot.known) {
+      slot.result = f_(column_.text_of_code(code), row);
+      slot.known = true;
+    }
+    return slot.result;
+  }
+
+  struct Slot {
+    Result result{};
+    bool known = false;  // result holds f's result
+  };
   const Column& column_;
   F f_;
-  const std::vector<std::uint32_t>* codes_ = nullptr;  // set for a Text column
-  std::vector<Result> results_;                        // by code
-  std::vector<std::uint8_t> known_;                    // by code: results_ holds f's result
+  // Set for a Text column, whose codes and marks stay in place while the map
+  // lives (rows are neither added nor removed).
+  const std::uint32_t* codes_ = nullptr;
+  const std::uint8_t* missing_ = nullptr;  // null when no cell is missing
+  std::vector<Slot> slots_;                 // by code
 };
 
 // The rank of every code of a Text column's pool in text order: comparing

@@ -12,8 +12,10 @@
 
 namespace tarvek {
 
-// "(rows, cols)", the size text of the protocol log.
+// "(rows, cols)", the size text of the protocol log, of a table or of the
+// given counts.
 std::string size_text(const Table& t);
+// The same for the given counts.
 std::string size_text(std::size_t rows, std::size_t cols);
 
 struct RenderSettings {

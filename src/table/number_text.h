@@ -9,6 +9,8 @@
 
 namespace tarvek {
 
+// The text of x as above, with `decimal_mark` between the whole and the
+// fractional digits; never fails.
 std::string number_text(double x, char decimal_mark);
 // The same text appended to `out`, for writers that fill one buffer.
 void append_number_text(std::string& out, double x, char decimal_mark);

@@ -9,6 +9,8 @@
 
 namespace tarvek {
 
+// Appends the key of the cell at `row` of `column` to `key`; the keys of a
+// row's cells appended one after another never run into each other.
 void append_cell_key(std::string& key, const Column& column, std::size_t row);
 
 }  // namespace tarvek

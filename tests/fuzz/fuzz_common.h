@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cerrno>
 #include <cstdint>
@@ -349,12 +350,16 @@ inline ExpectedColumn infer_expected(std::string name, const std::vector<std::st
 }
 
 // The table a file should give, or false when reading it should fail.
+// `required`: names the header must hold.
 inline bool expected_table(std::string_view bytes, std::size_t text_columns,
-                           const std::vector<std::string>& always_double, std::vector<ExpectedColumn>& out) {
+                           const std::vector<std::string>& always_double, std::vector<ExpectedColumn>& out,
+                           const std::vector<std::string>& required = {}) {
   out.clear();
   std::vector<Record> records;
   if (!reference_split(bytes, records) || records.empty()) return false;
   std::vector<std::string> names = reference_names(records[0].fields);
+  for (const std::string& r : required)
+    if (std::find(names.begin(), names.end(), r) == names.end()) return false;
   const std::size_t ncols = names.size();
   std::vector<std::vector<std::string>> fields(ncols);
   for (std::size_t r = 1; r < records.size(); ++r) {

@@ -1,7 +1,8 @@
 // The input reader on arbitrary bytes, read as a translation file and as a
-// balance file, against the reference model of the dialect. When the bytes
-// hold a NUL, the parts before and after it are also read as two balance
-// files and joined.
+// balance file (once more through a buffer of a few bytes, so that records
+// straddle the pieces), against the reference model of the dialect. When the
+// bytes hold a NUL, the parts before and after it are also read as two
+// balance files and joined.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "fuzz_common.h"
+#include "ledger/balance_rows.h"
 #include "ledger/input_csv.h"
 #include "table/error.h"
 #include "table/names.h"
@@ -25,6 +27,13 @@ const std::vector<std::string>& amount_names() {
   return names;
 }
 
+// A balance file needs these columns in its header.
+const std::vector<std::string>& key_names() {
+  static const std::vector<std::string> names = {std::string(tarvek::names::kDealerAccount),
+                                                 std::string(tarvek::names::kBookkeepPeriod)};
+  return names;
+}
+
 bool is_amount(const std::string& name) {
   for (const std::string& n : amount_names())
     if (n == name) return true;
@@ -35,9 +44,9 @@ bool is_amount(const std::string& name) {
 // model accepts the bytes (and so a table was read).
 template <class Read>
 bool read_and_compare(Read read, const std::string& path, std::string_view bytes, std::size_t text_columns,
-                      const std::vector<std::string>& always_double, const char* what,
-                      std::vector<ExpectedColumn>& want) {
-  const bool valid = fuzz::expected_table(bytes, text_columns, always_double, want);
+                      const std::vector<std::string>& always_double, const std::vector<std::string>& required,
+                      const char* what, std::vector<ExpectedColumn>& want) {
+  const bool valid = fuzz::expected_table(bytes, text_columns, always_double, want, required);
   try {
     tarvek::Table t = read(path);
     check(valid, std::string(what) + ": read without error, the model rejects the file");
@@ -113,8 +122,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   whole.write(bytes);
 
   std::vector<ExpectedColumn> want;
-  read_and_compare(tarvek::read_translation_file, whole.path(), bytes, 200, {}, "translation file", want);
-  read_and_compare([](const std::string& p) { return tarvek::read_balance_file(p); }, whole.path(), bytes, 2, amount_names(), "balance file", want);
+  read_and_compare(tarvek::read_translation_file, whole.path(), bytes, 200, {}, {}, "translation file", want);
+  read_and_compare([](const std::string& p) { return tarvek::read_balance_file(p); }, whole.path(), bytes, 2,
+                   amount_names(), key_names(), "balance file", want);
+  tarvek::InputOptions pieces;
+  pieces.text_columns = 2;
+  pieces.always_double = amount_names();
+  pieces.required = key_names();
+  pieces.read_buffer_bytes = 1 + size % 13;
+  read_and_compare([&](const std::string& p) { return tarvek::read_input_csv(p, pieces); }, whole.path(), bytes, 2,
+                   amount_names(), key_names(), "balance file in small pieces", want);
 
   const std::size_t nul = bytes.find('\0');
   if (nul == std::string_view::npos) return 0;
@@ -122,10 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   part_a.write(a);
   part_b.write(b);
   std::vector<std::vector<ExpectedColumn>> files(2);
-  bool valid_a = fuzz::expected_table(a, 2, amount_names(), files[0]);
-  bool valid_b = fuzz::expected_table(b, 2, amount_names(), files[1]);
+  bool valid_a = fuzz::expected_table(a, 2, amount_names(), files[0], key_names());
+  bool valid_b = fuzz::expected_table(b, 2, amount_names(), files[1], key_names());
   try {
-    tarvek::Table t = tarvek::read_balance_rows({part_a.path(), part_b.path()});
+    tarvek::Table t = tarvek::read_balance_rows("data", {part_a.path(), part_b.path()});
     check(valid_a && valid_b, "balance rows: joined without error, the model rejects a file");
     fuzz::compare_table(t, expected_join(files), "balance rows");
   } catch (const tarvek::Error& e) {

@@ -16,7 +16,7 @@
 #include <pugixml.hpp>
 
 #include "fuzz_common.h"
-#include "ledger/input_csv.h"
+#include "ledger/file_reader.h"
 #include "output/converters.h"
 #include "table/error.h"
 

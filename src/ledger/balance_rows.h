@@ -1,0 +1,28 @@
+// The balance rows: every balance file of a base folder read and joined
+// into one table, in the order the files are listed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "table/table.h"
+
+namespace tarvek {
+
+// One balance file: the first two columns are text, and the amount and
+// quantity columns (kAmountColumns) are always doubles. A header without the
+// dealer account or the period key is an error naming the file, before any
+// row is read; otherwise throws as read_input_csv does. `reserve_bytes`:
+// columns get room for the rows of this many bytes (to join further files
+// onto them without growing).
+Table read_balance_file(const std::string& path, std::size_t reserve_bytes = 0);
+
+// Reads every balance file in order and joins them as join_balance_tables
+// does; throws Error naming `data_dir` (the folder the paths were listed
+// from) when there is none, and as read_balance_file does. `rows_per_file`,
+// when given, receives each file's number of rows.
+Table read_balance_rows(const std::string& data_dir, const std::vector<std::string>& paths,
+                        std::vector<std::size_t>* rows_per_file = nullptr);
+
+}  // namespace tarvek

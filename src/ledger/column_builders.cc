@@ -1,0 +1,63 @@
+#include "ledger/column_builders.h"
+
+#include "table/huge_pages.h"
+#include "table/table.h"
+
+namespace tarvek {
+
+TextColumnBuilder::TextColumnBuilder(std::string name, std::size_t rows, bool missing_words)
+    : column_(std::move(name), ColumnKind::Text), missing_words_(missing_words) {
+  column_.reserve(rows);
+}
+
+TextColumnBuilder::TextColumnBuilder(Column existing) : column_(std::move(existing)), missing_words_(false) {}
+
+void TextColumnBuilder::make_last(std::string_view s) {
+  last_code_ = column_.intern(s);
+  last_ = column_.text_of_code(last_code_);
+  has_last_ = true;
+}
+
+void TextColumnBuilder::truncate(std::size_t rows) {
+  column_.mutable_codes().resize(rows);
+  if (!column_.missing_marks().empty()) column_.mutable_missing().resize(rows);
+}
+
+NumberColumnBuilder::NumberColumnBuilder(std::size_t rows, bool never_int) : int_column_(!never_int) {
+  doubles_.reserve(rows);
+  prefer_huge_pages(doubles_);
+  if (int_column_) ints_.reserve(rows);
+}
+
+NumberColumnBuilder::NumberColumnBuilder(Column existing)
+    : doubles_(std::move(existing.mutable_doubles())),
+      missing_(std::move(existing.mutable_missing())),
+      int_column_(false),
+      base_(doubles_.size()) {}
+
+void NumberColumnBuilder::push_no_number(std::string_view s) {
+  if (!is_missing_field(s)) {
+    is_text_ = true;
+    doubles_.resize(base_);
+    if (missing_.size() > base_) missing_.resize(base_);
+    if (base_ == 0) {
+      doubles_ = {};
+      missing_ = {};
+    }
+    ints_ = {};
+    return;
+  }
+  if (missing_.empty()) missing_.assign(doubles_.size(), 0);
+  missing_.push_back(1);
+  doubles_.push_back(0.0);
+  no_ints();
+}
+
+Column NumberColumnBuilder::take(std::string name) {
+  if (int_column_) return Column::of_ints(std::move(name), std::move(ints_));
+  Column c = Column::of_doubles(std::move(name), std::move(doubles_));
+  c.mutable_missing() = std::move(missing_);
+  return c;
+}
+
+}  // namespace tarvek

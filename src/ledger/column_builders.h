@@ -1,0 +1,114 @@
+// Typed columns built from the fields of a file as its records come: text
+// columns, and inferred columns that take their kind from all their cells.
+// A builder may also go on appending to a column of the rows read so far,
+// so that further files of the same shape are read straight into it. push()
+// runs for every field of a file and is inline; its rare paths are not.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ledger/number_scan.h"
+#include "table/column.h"
+
+namespace tarvek {
+
+// Builds a text column; a run of equal texts (an account's rows often stand
+// together) is interned once.
+class TextColumnBuilder {
+ public:
+  // A new column with room for `rows`. `missing_words`: the words of
+  // is_missing_field (and empty fields) give missing cells; otherwise every
+  // field is kept as written.
+  TextColumnBuilder(std::string name, std::size_t rows, bool missing_words);
+  // Goes on appending to a Text column of the rows read so far; every field
+  // is kept as written.
+  explicit TextColumnBuilder(Column existing);
+
+  inline void push(std::string_view field);
+  // Drops the cells from row `rows` on.
+  void truncate(std::size_t rows);
+  Column take() { return std::move(column_); }
+
+ private:
+  void make_last(std::string_view field);  // interns a text other than the last
+
+  Column column_;
+  bool missing_words_;
+  bool has_last_ = false;
+  std::string_view last_;  // the text of the last cell pushed, kept in the pool
+  std::uint32_t last_code_ = 0;
+};
+
+// Builds an inferred column: whole numbers without a missing cell give Int,
+// numbers and missing cells give Double. The first field that is neither
+// makes it a text column (is_text()); its texts must then come from a second
+// pass over the file, as this builder keeps no texts.
+class NumberColumnBuilder {
+ public:
+  // A new column with room for `rows`; `never_int`: read as doubles even
+  // when every cell is a whole number.
+  NumberColumnBuilder(std::size_t rows, bool never_int);
+  // Goes on appending to a Double column of the rows read so far; a text
+  // field then leaves that column's cells as they were (take() gives them).
+  explicit NumberColumnBuilder(Column existing);
+
+  bool is_text() const { return is_text_; }
+  inline void push(std::string_view field);
+  // The column built (the rows read before, when appending); for a column
+  // that met a text, only those rows read before.
+  Column take(std::string name);
+
+ private:
+  void push_no_number(std::string_view field);  // a missing cell, or the first text
+  void no_ints() {
+    if (!int_column_) return;
+    int_column_ = false;
+    ints_ = {};
+  }
+
+  std::vector<double> doubles_;
+  std::vector<std::int64_t> ints_;
+  std::vector<std::uint8_t> missing_;
+  bool int_column_;
+  std::size_t base_ = 0;  // rows of the column it appends to
+  bool is_text_ = false;
+};
+
+inline void TextColumnBuilder::push(std::string_view s) {
+  if (missing_words_ && is_missing_field(s)) {
+    column_.push_missing();
+    return;
+  }
+  if (!has_last_ || s != last_) make_last(s);
+  column_.mutable_codes().push_back(last_code_);
+  if (!column_.missing_marks().empty()) column_.mutable_missing().push_back(0);
+}
+
+inline void NumberColumnBuilder::push(std::string_view s) {
+  if (is_text_) return;
+  const NumberText t = scan_number(s);
+  if (!t.ok) {
+    push_no_number(s);
+    return;
+  }
+  if (!missing_.empty()) missing_.push_back(0);
+  if (t.whole && int_column_) {
+    std::int64_t v = 0;
+    auto res = std::from_chars(t.body.data(), t.body.data() + t.body.size(), v);
+    if (res.ec == std::errc()) {
+      ints_.push_back(v);
+      doubles_.push_back(v == 0 && t.negative ? -0.0 : static_cast<double>(v));
+      return;
+    }
+    no_ints();  // beyond 64 bits: the column is read as doubles
+  }
+  if (!t.whole) no_ints();
+  doubles_.push_back(parse_double(t));
+}
+
+}  // namespace tarvek

@@ -1,0 +1,160 @@
+#include "ledger/csv_records.h"
+
+#include <array>
+#include <cstring>
+
+#include "table/error.h"
+#include "table/table.h"
+
+namespace tarvek {
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Bytes that end an unquoted field.
+constexpr std::array<bool, 256> kStops = [] {
+  std::array<bool, 256> s{};
+  for (unsigned char c : {';', '\n', '\r'}) s[c] = true;
+  return s;
+}();
+
+const char* unquoted_end(const char* p, const char* end) {
+  while (p < end && !kStops[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
+
+// Line ends within a stretch of a quoted field; CR LF is one.
+std::size_t count_line_ends(const char* begin, const char* end) {
+  std::size_t n = 0;
+  for (const char* p = begin; p < end; ++p) {
+    if (*p == '\r') ++n;
+    else if (*p == '\n' && (p == begin || p[-1] != '\r')) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+void RecordScanner::start_piece(std::string_view piece, bool at_eof) {
+  begin_ = pos_ = piece.data();
+  end_ = begin_ + piece.size();
+  at_eof_ = at_eof;
+}
+
+bool RecordScanner::skip_line_end(const char*& p) {
+  if (*p == '\r' && p + 1 == end_ && !at_eof_) return false;
+  if (*p == '\r' && p + 1 < end_ && p[1] == '\n') ++p;
+  ++p;
+  ++line_;
+  return true;
+}
+
+// Inlined into next(): one call per record, millions of records.
+[[gnu::always_inline]] inline bool RecordScanner::scan_fields(const char*& p, std::size_t record_line) {
+  fields_.clear();
+  std::size_t quoted = 0;
+  for (;;) {
+    if (p < end_ && *p == '"') {
+      if (quoted == scratch_.size()) scratch_.emplace_back();
+      std::string& f = scratch_[quoted++];
+      f.clear();
+      ++p;
+      for (;;) {
+        const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end_ - p)));
+        if (quote == nullptr) {
+          if (!at_eof_) return false;
+          throw Error(path_ + ": line " + std::to_string(record_line) + ": quoted field not closed");
+        }
+        f.append(p, quote);
+        line_ += count_line_ends(p, quote);
+        p = quote + 1;
+        if (p == end_ && !at_eof_) return false;  // an escaped quote may follow
+        if (p < end_ && *p == '"') {
+          f.push_back('"');
+          ++p;
+          continue;
+        }
+        break;
+      }
+      // Whatever follows the closing quote up to the separator belongs to
+      // the field as written.
+      const char* start = p;
+      p = unquoted_end(p, end_);
+      f.append(start, p);
+      fields_.emplace_back(f);
+    } else {
+      const char* start = p;
+      p = unquoted_end(p, end_);
+      fields_.emplace_back(start, static_cast<std::size_t>(p - start));
+    }
+    if (p < end_ && *p == ';') {
+      ++p;
+      continue;
+    }
+    break;
+  }
+  if (p == end_ && !at_eof_) return false;  // the line may go on
+  return p == end_ || skip_line_end(p);
+}
+
+bool RecordScanner::next() {
+  const char* p = pos_;
+  while (p < end_) {
+    const char* const record_start = p;
+    const std::size_t record_line = line_;
+    const char* q = p;
+    while (q < end_ && is_blank(*q)) ++q;
+    if (q == end_) {  // blanks to the end: a blank line, or the start of a record
+      pos_ = at_eof_ ? end_ : record_start;
+      return false;
+    }
+    if (*q == '\n' || *q == '\r') {
+      p = q;
+      if (skip_line_end(p)) continue;
+      pos_ = record_start;
+      return false;
+    }
+    if (!scan_fields(p, record_line)) {
+      line_ = record_line;
+      pos_ = record_start;
+      return false;
+    }
+    pos_ = p;
+    record_line_ = record_line;
+    return true;
+  }
+  pos_ = p;
+  return false;
+}
+
+FileRecords::FileRecords(const std::string& path, std::size_t buffer_bytes)
+    : file_(path, buffer_bytes), scanner_(path) {
+  first_piece_ = file_.fill();
+  scanner_.start_piece(first_piece_, file_.at_eof());
+}
+
+bool FileRecords::next_piece() {
+  do {
+    if (file_.at_eof()) return false;
+    file_.consume(scanner_.consumed());
+    const std::string_view piece = file_.fill();  // before at_eof(), which the fill may set
+    scanner_.start_piece(piece, file_.at_eof());
+  } while (!scanner_.next());
+  return true;
+}
+
+void split_csv_records(std::string_view bytes, const std::string& path_for_errors,
+                       const std::function<void(std::vector<std::string>& fields, std::size_t line_no)>& on_record) {
+  RecordScanner scanner(path_for_errors);
+  scanner.start_piece(bytes, true);
+  std::vector<std::string> strings;
+  while (scanner.next()) {
+    const std::vector<std::string_view>& fields = scanner.fields();
+    strings.resize(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) strings[i].assign(fields[i]);
+    on_record(strings, scanner.line());
+  }
+}
+
+}  // namespace tarvek

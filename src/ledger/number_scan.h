@@ -1,0 +1,101 @@
+// The grammar of numbers and missing marks in input fields. A number is
+// blanks, an optional sign, digits with an optional ',' and digits (at least
+// one digit in all), an optional exponent, blanks; or a signed inf/infinity
+// in any letter case. Blanks are spaces and tabs.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "table/latin1.h"
+
+namespace tarvek {
+
+struct NumberText {
+  bool ok = false;        // the field is a number
+  bool whole = false;     // digits only: no comma, no exponent
+  bool infinite = false;  // inf or infinity
+  bool negative = false;
+  std::string_view body;  // without blanks around and without a leading '+'
+};
+
+// Reads the field against the grammar; `ok` false when it is no number.
+// `body` views into `field`. Inline, as is_missing_field: both run for every
+// field of an inferred column, millions of times.
+inline NumberText scan_number(std::string_view field);
+
+// The value of a field that scan_number accepted, correctly rounded; "-0" and
+// "-0,0" give negative zero.
+double parse_double(const NumberText& number);
+
+// True for an empty field and for the words that mean "no value" in an
+// inferred column ("NA", "NaN", "null", "#N/A", ...), exactly as written.
+inline bool is_missing_field(std::string_view field);
+
+// ---- Implementation ----------------------------------------------------------
+
+namespace number_scan_detail {
+
+inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+inline constexpr std::string_view kMissingWords[] = {
+    "#N/A", "#N/A N/A", "#NA", "-1.#IND", "-1.#QNAN", "-NaN", "-nan", "1.#IND", "1.#QNAN",
+    "<NA>", "N/A",      "NA",  "NULL",    "NaN",      "n/a",  "nan",  "null"};
+
+}  // namespace number_scan_detail
+
+inline NumberText scan_number(std::string_view s) {
+  NumberText t;
+  std::size_t b = 0, e = s.size();
+  while (b < e && number_scan_detail::is_blank(s[b])) ++b;
+  while (e > b && number_scan_detail::is_blank(s[e - 1])) --e;
+  if (b == e) return t;
+  std::size_t i = b;
+  if (s[i] == '+' || s[i] == '-') {
+    t.negative = s[i] == '-';
+    ++i;
+  }
+  // from_chars takes '-' but not '+'.
+  std::size_t body_begin = s[b] == '+' ? b + 1 : b;
+  t.body = s.substr(body_begin, e - body_begin);
+  auto digits = [&] {
+    std::size_t start = i;
+    while (i < e && s[i] >= '0' && s[i] <= '9') ++i;
+    return i - start;
+  };
+  std::size_t n = digits();
+  bool whole = true;
+  if (i < e && s[i] == ',') {
+    ++i;
+    n += digits();
+    whole = false;
+  }
+  if (n == 0) {
+    std::string_view word = s.substr(i, e - i);
+    // The words stand alone after an optional sign: ",inf" is no number.
+    if (i < e && whole && (equals_ignoring_case(word, "inf") || equals_ignoring_case(word, "infinity"))) {
+      t.ok = true;
+      t.infinite = true;
+    }
+    return t;
+  }
+  if (i < e && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < e && (s[i] == '+' || s[i] == '-')) ++i;
+    if (digits() == 0) return t;
+    whole = false;
+  }
+  t.ok = i == e;
+  t.whole = whole;
+  return t;
+}
+
+inline bool is_missing_field(std::string_view s) {
+  if (s.empty()) return true;
+  if (s.size() > 8) return false;
+  for (std::string_view w : number_scan_detail::kMissingWords)
+    if (s == w) return true;
+  return false;
+}
+
+}  // namespace tarvek

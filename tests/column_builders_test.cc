@@ -1,0 +1,114 @@
+#include "ledger/column_builders.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "input_files.h"
+
+namespace tarvek {
+namespace {
+
+using testing::D;
+using testing::expect_cells;
+using testing::I;
+using testing::M;
+using testing::T;
+
+struct BuildCase {
+  const char* what;
+  std::vector<std::string> fields;
+  bool never_int;
+  bool is_text;
+  ColumnKind kind;  // when not text
+  std::vector<Cell> want;
+};
+
+TEST(NumberColumnBuilder, KindComesFromEveryCell) {
+  const std::vector<BuildCase> cases = {
+      {"whole numbers", {"1", "-2"}, false, false, ColumnKind::Int, {I(1), I(-2)}},
+      {"whole numbers forced to doubles", {"1", "-2"}, true, false, ColumnKind::Double, {D(1.0), D(-2.0)}},
+      {"a missing cell after whole numbers", {"1", "NA"}, false, false, ColumnKind::Double, {D(1.0), M}},
+      {"a comma after whole numbers", {"7", "0,5"}, false, false, ColumnKind::Double, {D(7.0), D(0.5)}},
+      {"beyond 64 bits", {"1", "-9223372036854775809"}, false, false, ColumnKind::Double,
+       {D(1.0), D(-9223372036854775809.0)}},
+      {"a text after numbers", {"1", "x", "2"}, false, true, ColumnKind::Text, {}},
+      {"a text first", {"x", "1"}, true, true, ColumnKind::Text, {}},
+  };
+  for (const BuildCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    NumberColumnBuilder b(c.fields.size(), c.never_int);
+    for (const std::string& f : c.fields) b.push(f);
+    EXPECT_EQ(b.is_text(), c.is_text);
+    if (c.is_text) continue;
+    const Column col = b.take("v");
+    EXPECT_EQ(col.name, "v");
+    EXPECT_EQ(col.kind(), c.kind);
+    expect_cells(col, c.want);
+  }
+}
+
+TEST(NumberColumnBuilder, NegativeZeroKeepsItsSignOnceTheColumnIsDoubles) {
+  NumberColumnBuilder b(2, false);
+  b.push("-0");
+  b.push("");
+  const Column col = b.take("v");
+  ASSERT_EQ(col.kind(), ColumnKind::Double);
+  EXPECT_TRUE(std::signbit(col.doubles()[0]));
+}
+
+TEST(NumberColumnBuilder, AppendingGoesOnAfterTheRowsReadBefore) {
+  Column before("v", ColumnKind::Double);
+  before.push_double(1.5);
+  before.push_missing();
+
+  NumberColumnBuilder numbers(before);
+  numbers.push("2");
+  numbers.push("");
+  EXPECT_FALSE(numbers.is_text());
+  expect_cells(numbers.take("v"), {D(1.5), M, D(2.0), M});
+
+  // A text gives back the rows read before, unchanged.
+  NumberColumnBuilder text(before);
+  text.push("3");
+  text.push("x");
+  text.push("4");
+  EXPECT_TRUE(text.is_text());
+  expect_cells(text.take("v"), {D(1.5), M});
+}
+
+TEST(TextColumnBuilder, MissingWordsOnlyWhenAskedAndOneCodePerText) {
+  const std::vector<std::string> fields = {"a", "a", "NA", "", "b", "a"};
+  TextColumnBuilder inferred("t", fields.size(), true), kept("t", fields.size(), false);
+  for (const std::string& f : fields) {
+    inferred.push(f);
+    kept.push(f);
+  }
+  const Column with_missing = inferred.take();
+  expect_cells(with_missing, {T("a"), T("a"), M, M, T("b"), T("a")});
+  expect_cells(kept.take(), {T("a"), T("a"), T("NA"), T(""), T("b"), T("a")});
+  const std::vector<std::uint32_t>& codes = with_missing.codes();
+  EXPECT_EQ(codes[0], codes[1]);
+  EXPECT_EQ(codes[0], codes[5]);  // the same text after a run of others
+  EXPECT_NE(codes[0], codes[4]);
+}
+
+TEST(TextColumnBuilder, AppendingAndTruncating) {
+  Column before("t", ColumnKind::Text);
+  before.push_text("x");
+  before.push_missing();
+  TextColumnBuilder b(before);
+  b.push("NA");  // kept as written when appending
+  b.push("y");
+  Column appended = b.take();
+  expect_cells(appended, {T("x"), M, T("NA"), T("y")});
+
+  TextColumnBuilder again(appended);
+  again.truncate(2);
+  expect_cells(again.take(), {T("x"), M});
+}
+
+}  // namespace
+}  // namespace tarvek

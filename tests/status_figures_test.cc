@@ -1,0 +1,186 @@
+// The readers of one month's figures: the byte scan for Record elements, the
+// no-data test on the end of a protocol log, and the two small reports.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "driver/protocol_log.h"
+#include "driver/status_figures.h"
+#include "status_helpers.h"
+#include "table/error.h"
+#include "table/table.h"
+
+namespace tarvek {
+namespace {
+
+using namespace status_test;
+
+TEST(CountRecords, CountsRecordStartTagsInAnyBlockSize) {
+  struct Case {
+    const char* name;
+    std::string xml;
+    std::uint64_t records;
+  };
+  const std::vector<Case> cases = {
+      {"export layout", xml_with_records(5), 5},
+      {"no records", xml_with_records(0), 0},
+      {"empty file", "", 0},
+      {"tag at the very end, unfinished", "<Record><Record", 1},
+      {"empty element and attributes", "<Record/><Record a=\"1\"><Record\t/><Record\r\n>", 4},
+      {"other names that begin alike", "<RecordList><Records><Record_x><RecordCount>", 0},
+      {"end tags are no elements", "<Record></Record></Record>", 1},
+      {"back to back", "<Record><Record><Record>", 3},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path file = dir.path() / "export.xml";
+    write_file(file, c.xml);
+    // Every block size up to past the whole text, so that each tag straddles
+    // a block end somewhere.
+    for (std::size_t block = 1; block <= c.xml.size() + 9; ++block) {
+      std::optional<std::uint64_t> got = count_records(file.string(), block);
+      ASSERT_TRUE(got.has_value()) << c.name;
+      ASSERT_EQ(*got, c.records) << c.name << ", block of " << block << " bytes";
+      if (block > 64) block += 97;  // large texts: a sample of the sizes
+    }
+    EXPECT_EQ(count_records(file.string()), c.records) << c.name;
+  }
+}
+
+TEST(CountRecords, NothingReadableAsAFileGivesNoFigure) {
+  TempDir dir;
+  EXPECT_EQ(count_records((dir.path() / "absent.xml").string()), std::nullopt);
+  fs::create_directories(dir.path() / "folder.xml");
+  EXPECT_EQ(count_records((dir.path() / "folder.xml").string()), std::nullopt);
+  EXPECT_EQ(count_records((dir.path() / "absent/below.xml").string()), std::nullopt);
+}
+
+TEST(CountRecords, UnreadableFileIsAnErrorNamingIt) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  TempDir dir;
+  const fs::path file = dir.path() / "locked.xml";
+  write_file(file, xml_with_records(1));
+  fs::permissions(file, fs::perms::none);
+  try {
+    count_records(file.string());
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("locked.xml"), std::string::npos) << e.what();
+  }
+}
+
+TEST(NoDataLog, OnlyTheLastEntryCounts) {
+  const std::string info = protocol_log_entry("INFO", "Gewinn/Verlustvortrag");
+  const std::string no_data = protocol_log_entry("ERROR", kNoDataMessage);
+  struct Case {
+    const char* name;
+    std::optional<std::string> log;
+    bool no_data;
+  };
+  const std::vector<Case> cases = {
+      {"the usual no-data log", info + info + no_data, true},
+      {"the no-data entry alone", no_data, true},
+      {"absent", std::nullopt, false},
+      {"empty: failed before its first entry", "", false},
+      {"entries after it", no_data + info, false},
+      {"failed later", info + info, false},
+      {"the text at the end of another line", "INFO:root:" + std::string(kNoDataMessage.substr(0, 5)) + no_data,
+       false},
+      {"without its line end", no_data.substr(0, no_data.size() - 2), false},
+      {"at another level", protocol_log_entry("INFO", kNoDataMessage), false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path log = dir.path() / "protokoll_2024-03.log";
+    if (c.log) write_file(log, *c.log);
+    EXPECT_EQ(log_ends_with_no_data(log.string()), c.no_data) << c.name;
+  }
+}
+
+TEST(UnmappedReport, AccountsAndGrandTotal) {
+  struct Case {
+    const char* name;
+    std::string csv;
+    std::uint64_t accounts;
+    std::optional<double> total;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<Case> cases = {
+      {"two accounts", unmapped_report({{"H-1", "-1000,25"}, {"H-2", "-234,25"}}, "-1234,5"), 2, -1234.5},
+      {"long fraction", unmapped_report({{"H-1", "0,30000000000000004"}}, "0,30000000000000004"), 1,
+       0.30000000000000004},
+      {"exponent forms", unmapped_report({{"H-1", "1e+16"}}, "1,5e-05"), 1, 1.5e-05},
+      {"infinite", unmapped_report({{"H-1", "-inf"}}, "-inf"), 1, -inf},
+      {"empty total cell", unmapped_report({{"H-1", ""}}, ""), 1, std::nullopt},
+      {"quoted label with separator and line break", unmapped_report({{"\"H;1\"", "1,0"}, {"\"H\r\n2\"", "2,0"}}, "3,0"),
+       2, 3.0},
+      {"total column not last", "Konto_Nr_H\xE4ndler;CumulatedYear;Period01\r\nH-1;4,0;9,0\r\nCumulatedYear;4,0;9,0\r\n",
+       1, 4.0},
+      {"no line end at the end", "Konto_Nr_H\xE4ndler;Period01;CumulatedYear\r\nCumulatedYear;1,0;2,5", 0, 2.5},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path file = dir.path() / "ignoriert_2024-03.csv";
+    write_file(file, c.csv);
+    std::optional<UnmappedFigures> got = read_unmapped_report(file.string());
+    ASSERT_TRUE(got.has_value()) << c.name;
+    EXPECT_EQ(got->accounts, c.accounts) << c.name;
+    EXPECT_EQ(got->total, c.total) << c.name;
+  }
+}
+
+TEST(UnmappedReport, AbsentIsNoFigureAndMalformedIsAnError) {
+  TempDir dir;
+  EXPECT_EQ(read_unmapped_report((dir.path() / "absent.csv").string()), std::nullopt);
+  const std::vector<std::pair<const char*, std::string>> bad = {
+      {"empty file", ""},
+      {"no total column", "Konto_Nr_H\xE4ndler;Period01\r\nCumulatedYear;1,0\r\n"},
+      {"no total row", "Konto_Nr_H\xE4ndler;CumulatedYear\r\nH-1;1,0\r\n"},
+      {"header only", "Konto_Nr_H\xE4ndler;CumulatedYear\r\n"},
+      {"total with a point", unmapped_report({}, "1.5")},
+      {"total with text after it", unmapped_report({}, "1,5 EUR")},
+      {"unclosed quote", "Konto_Nr_H\xE4ndler;CumulatedYear\r\n\"H-1;1,0\r\n"},
+  };
+  for (const auto& [name, csv] : bad) {
+    const fs::path file = dir.path() / "ignoriert_2024-03.csv";
+    write_file(file, csv);
+    try {
+      read_unmapped_report(file.string());
+      ADD_FAILURE() << name << ": no error";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("ignoriert_2024-03.csv"), std::string::npos) << name << ": " << e.what();
+    }
+  }
+}
+
+TEST(InvalidRows, RowsBelowTheHeader) {
+  struct Case {
+    const char* name;
+    std::string csv;
+    std::uint64_t rows;
+  };
+  const std::vector<Case> cases = {
+      {"header and total row", invalid_rows_file(1), 1},
+      {"several rows", invalid_rows_file(40), 40},
+      {"header only", invalid_rows_file(0), 0},
+      {"empty file", "", 0},
+      {"quoted line breaks and separators", "A;B\r\n\"x\r\ny\";1\r\n\"a;\"\"b\";2\r\n\"\r\n\";3\r\n", 3},
+      {"last line without line end", "A;B\r\n1;2\r\n3;4", 2},
+      {"blank lines are no rows", "A;B\r\n1;2\r\n\r\n \t\r\n3;4\r\n", 2},
+      {"LF alone and a lone CR end lines too", "A;B\n1;2\r3;4\n5;6\r\n", 3},
+      {"lone CR with quotes elsewhere", "A;B\r\n1;2\r\"x\";4\r\n", 2},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path file = dir.path() / "ungueltig_2024-03.csv";
+    write_file(file, c.csv);
+    EXPECT_EQ(count_invalid_rows(file.string()), c.rows) << c.name;
+  }
+  TempDir dir;
+  EXPECT_EQ(count_invalid_rows((dir.path() / "absent.csv").string()), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tarvek
