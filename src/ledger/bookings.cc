@@ -109,10 +109,56 @@ void rename_statistics_rows(Column& dealer, std::size_t first) {
         dealer.set(i, Cell::of_text(statistics_account(*a)));
     return;
   }
-  DistinctTextMap renamed(dealer, [&](std::string_view a, std::size_t) { return dealer.intern(statistics_account(a)); });
+  DistinctTextMap renamed(dealer,
+                          [&](std::string_view a, std::size_t) { return dealer.intern(statistics_account(a)); });
   std::vector<std::uint32_t>& codes = dealer.mutable_codes();
-  for (std::size_t i = first; i < codes.size(); ++i)
-    if (!dealer.is_missing(i)) codes[i] = renamed(i);
+  renamed.for_each_row(first, codes.size(), [&](std::size_t i, std::uint32_t code) { codes[i] = code; });
+}
+
+// The balance rows of the three period classes of a month, each in row
+// order; a row may stand in more than one. Rows without period key stand in
+// none; a number as a key fails naming its row.
+struct PeriodClasses {
+  std::vector<std::uint32_t> opening;    // the opening key
+  std::vector<std::uint32_t> prev_year;  // the previous fiscal year, its opening key included
+  std::vector<std::uint32_t> window;     // the fiscal year up to the month
+};
+
+PeriodClasses rows_by_period_class(const Column& period, const FilterKeys& keys, const RowOrigin& origin) {
+  // Each distinct period key is classified once: the balance rows hold a
+  // few dozen keys over millions of rows.
+  enum : std::uint8_t { kOpening = 1, kPrevYear = 2, kWindow = 4 };
+  auto classify = [&](std::string_view key) -> std::uint8_t {
+    std::uint8_t c = 0;
+    if (key == keys.opening) c |= kOpening;
+    if (key == keys.prev_opening || (key >= keys.prev && key < keys.from)) c |= kPrevYear;
+    if (key >= keys.from && key <= keys.to) c |= kWindow;
+    return c;
+  };
+  PeriodClasses out;
+  auto sort_row = [&](std::size_t r, std::uint8_t c) {
+    if (c & kOpening) out.opening.push_back(static_cast<std::uint32_t>(r));
+    if (c & kPrevYear) out.prev_year.push_back(static_cast<std::uint32_t>(r));
+    if (c & kWindow) out.window.push_back(static_cast<std::uint32_t>(r));
+  };
+  const std::size_t n = period.size();
+  if (period.kind() == ColumnKind::Text) {
+    std::vector<std::uint8_t> class_of_code(period.pool_size());
+    for (std::uint32_t code = 0; code < class_of_code.size(); ++code)
+      class_of_code[code] = classify(period.text_of_code(code));
+    const std::vector<std::uint32_t>& codes = period.codes();
+    const std::vector<std::uint8_t>& missing = period.missing_marks();
+    for (std::size_t r = 0; r < n; ++r)
+      if (missing.empty() || !missing[r]) sort_row(r, class_of_code[codes[r]]);
+    return out;
+  }
+  DistinctTextMap class_of(period, [&](std::string_view key, std::size_t) { return classify(key); });
+  for (std::size_t r = 0; r < n; ++r) {
+    if (period.is_missing(r)) continue;
+    period_key(period, r, origin);  // a number fails naming its row
+    sort_row(r, class_of(r));
+  }
+  return out;
 }
 
 }  // namespace
@@ -125,47 +171,18 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
   const std::size_t n = balance_rows.rows();
   if (n >= UINT32_MAX) throw Error(origin.files() + ": more than 4294967294 balance rows");
 
-  // Each distinct period key is classified once: the balance rows hold a
-  // few dozen keys over millions of rows.
-  enum : std::uint8_t { kOpening = 1, kPrevYear = 2, kWindow = 4 };
-  auto classify = [&](std::string_view key) -> std::uint8_t {
-    std::uint8_t c = 0;
-    if (key == keys.opening) c |= kOpening;
-    if (key == keys.prev_opening || (key >= keys.prev && key < keys.from)) c |= kPrevYear;
-    if (key >= keys.from && key <= keys.to) c |= kWindow;
-    return c;
-  };
   // Row indices are 32-bit: millions of rows, kept for the whole month.
   using Row = std::uint32_t;
-  std::vector<Row> opening, prev_year, window;
-  auto sort_row = [&](std::size_t r, std::uint8_t c) {
-    if (c & kOpening) opening.push_back(static_cast<Row>(r));
-    if (c & kPrevYear) prev_year.push_back(static_cast<Row>(r));
-    if (c & kWindow) window.push_back(static_cast<Row>(r));
-  };
-  if (period.kind() == ColumnKind::Text) {
-    std::vector<std::uint8_t> class_of_code(period.pool_size());
-    for (std::uint32_t code = 0; code < class_of_code.size(); ++code)
-      class_of_code[code] = classify(period.text_of_code(code));
-    const std::vector<std::uint32_t>& codes = period.codes();
-    const std::vector<std::uint8_t>& missing = period.missing_marks();
-    for (std::size_t r = 0; r < n; ++r)
-      if (missing.empty() || !missing[r]) sort_row(r, class_of_code[codes[r]]);
-  } else {
-    DistinctTextMap class_of(period, [&](std::string_view key, std::size_t) { return classify(key); });
-    for (std::size_t r = 0; r < n; ++r) {
-      if (period.is_missing(r)) continue;
-      period_key(period, r, origin);  // a number fails naming its row
-      sort_row(r, class_of(r));
-    }
-  }
+  PeriodClasses classes = rows_by_period_class(period, keys, origin);
+  std::vector<Row>& opening = classes.opening;
+  std::vector<Row>& window = classes.window;
 
   // Opening rows: explicit ones when the previous year was closed, else the
   // previous fiscal year's rows moved onto the opening key.
   BookingSet set;
   set.prev_year_closed = !opening.empty();
-  if (!set.prev_year_closed) opening = std::move(prev_year);
-  prev_year = {};
+  if (!set.prev_year_closed) opening = std::move(classes.prev_year);
+  classes.prev_year = {};
   const Column& dealer = balance_rows.at(names::kDealerAccount, what);
   std::vector<Row> balance_opening;
   for (Row r : opening) {

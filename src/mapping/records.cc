@@ -1,6 +1,5 @@
 #include "mapping/records.h"
 
-
 #include "mapping/pivot.h"
 #include "mapping/rules.h"
 #include "table/compensated_sum.h"
