@@ -174,8 +174,8 @@ Table pivot_periods(const Table& rows, std::string_view key_column, std::string_
 }
 
 Table& split_account_segments(Table& t, std::string_view source) {
-  static const std::string_view kSegments[] = {names::kMake,        names::kSite,          names::kAccount,
-                                               names::kCostCentre, names::kSalesChannel, names::kCostCarrier};
+  constexpr std::string_view kSegments[] = {names::kMake,       names::kSite,         names::kAccount,
+                                            names::kCostCentre, names::kSalesChannel, names::kCostCarrier};
   const std::vector<std::string>& labels = t.label->values;
   t.add(Column::of_texts(std::string(names::kSkrAccount), labels));
 
