@@ -67,7 +67,11 @@ Table join_translation(const Table& bookings, const Table& translation, DealerTr
 // "0000" for foreign makes and sites of no interest.
 void normalise_codes(Table& translated);
 
+// The make list: one entry per distinct (make, make code) of the translated
+// rows, first appearance kept, stably sorted by make.
 std::vector<MakeEntry> make_list(const Table& translated);
+// The site list: one entry per distinct (make, site, site code), first
+// appearance kept, stably sorted by make and site.
 std::vector<SiteEntry> site_list(const Table& translated);
 
 }  // namespace tarvek

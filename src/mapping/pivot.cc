@@ -173,6 +173,15 @@ Table pivot_periods(const Table& rows, std::string_view key_column, std::string_
   return pivot_table(sums, key_ids.texts(), sorted_keys, period_ids.texts(), sorted_periods, key_column);
 }
 
+std::vector<const Column*> amount_columns(const Table& pivoted) {
+  std::vector<const Column*> out;
+  for (const Column& c : pivoted.columns) {
+    out.push_back(&c);
+    if (c.name == names::kCumulatedYear) break;
+  }
+  return out;
+}
+
 Table& split_account_segments(Table& t, std::string_view source) {
   constexpr std::string_view kSegments[] = {names::kMake,       names::kSite,         names::kAccount,
                                             names::kCostCentre, names::kSalesChannel, names::kCostCarrier};

@@ -65,11 +65,7 @@ Table invalid_rows(const Table& t) {
 Table records_table(const Table& t) {
   std::vector<const Column*> keys;
   for (std::string_view k : ACCOUNT_INFO) keys.push_back(&t.at(k));
-  std::vector<const Column*> amounts;
-  for (const Column& c : t.columns) {
-    amounts.push_back(&c);
-    if (c.name == names::kCumulatedYear) break;
-  }
+  const std::vector<const Column*> amounts = amount_columns(t);
   // Flags that hold no missing value are counted per record.
   std::vector<const Column*> flags;
   for (std::string_view f : rule_flags_without_missing()) flags.push_back(&t.at(f));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "mapping/pivot.h"
 #include "table/compensated_sum.h"
 #include "table/error.h"
 #include "table/names.h"
@@ -189,14 +190,7 @@ namespace {
 // Sums of the period columns and CumulatedYear per key; rows whose key is
 // missing are left out; keys in text order.
 Table group_sums(const Table& t, const std::vector<std::string_view>& key_columns) {
-  std::vector<const Column*> amount_columns;
-  for (const Column& c : t.columns) {
-    if (c.name == names::kCumulatedYear) {
-      amount_columns.push_back(&c);
-      break;
-    }
-    amount_columns.push_back(&c);
-  }
+  const std::vector<const Column*> amounts = amount_columns(t);
   std::vector<const Column*> keys;
   std::string label_name;
   for (std::string_view k : key_columns) {
@@ -215,7 +209,7 @@ Table group_sums(const Table& t, const std::vector<std::string_view>& key_column
     }
     label.values.push_back(std::move(text));
   }
-  for (const Column* amount : amount_columns) {
+  for (const Column* amount : amounts) {
     Column col(amount->name, ColumnKind::Double);
     for (std::size_t g = 0; g < groups.size(); ++g) {
       CompensatedSum sum;

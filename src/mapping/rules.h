@@ -51,6 +51,7 @@ struct DebugSums {
   Table by_kind_and_first;   // per Kontoart and Konto_1
   Table by_account;          // per Konto_Nr: also the debug report
 };
+// The three debug tables of the working table; throws when a key column is absent.
 DebugSums debug_sums(const Table& working);
 
 // The flag columns of the rules that join two or more tests: such a flag
