@@ -162,17 +162,9 @@ std::string xml_value_text(const Cell& value) {
   return std::string(text);
 }
 
-std::string hbv_document(const std::vector<HeaderField>& header, const std::vector<MakeEntry>& makes,
-                         const std::vector<SiteEntry>& sites, const std::vector<std::string>& record_elements,
-                         const Table& records) {
-  const std::size_t rows = records.rows();
-  std::string out;
-  // About 40 bytes per leaf line; one reservation spares most regrowth.
-  out.reserve(1024 + 160 * (makes.size() + sites.size()) + rows * (40 * record_elements.size() + 40));
+namespace {
 
-  out += "<?xml version=\"1.0\" ?>\r\n";
-  append_open(out, "HbvData", 0);
-
+void append_header(std::string& out, const std::vector<HeaderField>& header) {
   if (header.empty()) {
     out += "  <Header/>\r\n";
   } else {
@@ -182,7 +174,9 @@ std::string hbv_document(const std::vector<HeaderField>& header, const std::vect
         throw Error("XML: control character in <" + printable(f.name) + "> of the header");
     append_close(out, "Header", 1);
   }
+}
 
+void append_make_list(std::string& out, const std::vector<MakeEntry>& makes) {
   if (makes.empty()) {
     out += "  <MakeList/>\r\n";
   } else {
@@ -196,7 +190,9 @@ std::string hbv_document(const std::vector<HeaderField>& header, const std::vect
     }
     append_close(out, "MakeList", 1);
   }
+}
 
+void append_site_list(std::string& out, const std::vector<SiteEntry>& sites) {
   if (sites.empty()) {
     out += "  <BmCodeList/>\r\n";
   } else {
@@ -215,7 +211,11 @@ std::string hbv_document(const std::vector<HeaderField>& header, const std::vect
     }
     append_close(out, "BmCodeList", 1);
   }
+}
 
+// One Record per row of `records`, one leaf per name of `record_elements`.
+void append_record_list(std::string& out, const std::vector<std::string>& record_elements, const Table& records) {
+  const std::size_t rows = records.rows();
   if (rows == 0) {
     out += "  <RecordList/>\r\n";
   } else {
@@ -260,7 +260,22 @@ std::string hbv_document(const std::vector<HeaderField>& header, const std::vect
     }
     append_close(out, "RecordList", 1);
   }
+}
 
+}  // namespace
+
+std::string hbv_document(const std::vector<HeaderField>& header, const std::vector<MakeEntry>& makes,
+                         const std::vector<SiteEntry>& sites, const std::vector<std::string>& record_elements,
+                         const Table& records) {
+  std::string out;
+  // About 40 bytes per leaf line; one reservation spares most regrowth.
+  out.reserve(1024 + 160 * (makes.size() + sites.size()) + records.rows() * (40 * record_elements.size() + 40));
+  out += "<?xml version=\"1.0\" ?>\r\n";
+  append_open(out, "HbvData", 0);
+  append_header(out, header);
+  append_make_list(out, makes);
+  append_site_list(out, sites);
+  append_record_list(out, record_elements, records);
   append_close(out, "HbvData", 0);
   return out;
 }
