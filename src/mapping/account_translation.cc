@@ -151,7 +151,7 @@ void normalise_codes(Table& t) {
   std::vector<std::uint8_t> no_interest = flags_by_text(site_code, starts_with_two_digits_underscore);
   std::vector<std::uint8_t> other_site(t.rows());
   for (std::size_t r = 0; r < t.rows(); ++r) other_site[r] = foreign[r] || no_interest[r];
-  set_text_where(make, foreign, "99");
+  set_text_where(make, foreign, names::kOtherMake);
   set_text_where(site_code, other_site, "0000");
   t.add(Column::of_flags("Fremdmarke", std::move(foreign)));
   t.add(Column::of_flags("Standort_egal", std::move(no_interest)));

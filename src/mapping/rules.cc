@@ -174,7 +174,7 @@ void join_make_codes(Table& t, const std::vector<MakeEntry>& makes) {
     auto it = code_of.find(make.text(r));
     if (it == code_of.end()) {
       code.push_missing();
-      make.set_text(r, "99");
+      make.set_text(r, names::kOtherMake);
     } else {
       code.push_text(std::string(it->second));
     }

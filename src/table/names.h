@@ -33,6 +33,9 @@ inline constexpr std::string_view kAccountClass = "Konto_1";
 inline constexpr std::string_view kCostAccountingString = "CostAccountingString";
 inline constexpr std::string_view kIsNumeric = "IsNumeric";
 inline constexpr std::string_view kDecimals = "Decimals";
+// The make number of every make the benchmark does not know: foreign makes in
+// the make list, and rows of the working table whose make has no code.
+inline constexpr std::string_view kOtherMake = "99";
 
 }  // namespace tarvek::names
 
