@@ -12,20 +12,6 @@ namespace tarvek {
 
 namespace {
 
-std::string_view state_class(MonthState state) {
-  switch (state) {
-    case MonthState::kExported:
-      return "exported";
-    case MonthState::kNoData:
-      return "no-data";
-    case MonthState::kIncomplete:
-      return "incomplete";
-    case MonthState::kNotRun:
-      return "not-run";
-  }
-  return "not-run";
-}
-
 constexpr MonthState kStates[] = {MonthState::kExported, MonthState::kNoData, MonthState::kIncomplete,
                                   MonthState::kNotRun};
 
@@ -154,7 +140,7 @@ svg.chart .none { fill: #bdbdbd; }
 void append_legend(std::string& out) {
   out += "<ul class=\"legend\">\n";
   for (MonthState s : kStates)
-    out += "<li><span class=\"cell " + std::string(state_class(s)) + "\">" + std::string(state_mark(s)) +
+    out += "<li><span class=\"cell " + std::string(state_shown(s).css_class) + "\">" + std::string(state_mark(s)) +
            "</span>" + std::string(state_name(s)) + "</li>\n";
   out += "</ul>\n";
 }
@@ -190,7 +176,7 @@ void append_grid(std::string& out, const StatusReport& report) {
     out += "<tr data-folder=\"" + escape(f.name) + "\"><th scope=\"row\" title=\"" + escape(f.path) + "\">" +
            escape(f.name) + "</th>";
     for (const MonthStatus& m : f.months)
-      out += "<td><span class=\"cell " + std::string(state_class(m.state)) + "\" data-month=\"" +
+      out += "<td><span class=\"cell " + std::string(state_shown(m.state).css_class) + "\" data-month=\"" +
              escape(month_text(m)) + "\" data-state=\"" + std::string(state_name(m.state)) + "\" title=\"" +
              escape(tooltip(f, m)) + "\">" + std::string(state_mark(m.state)) + "</span></td>";
     out += "</tr>\n";
@@ -245,19 +231,7 @@ void append_chart(std::string& out, const FolderStatus& f) {
 
 }  // namespace
 
-std::string_view state_mark(MonthState state) {
-  switch (state) {
-    case MonthState::kExported:
-      return "E";
-    case MonthState::kNoData:
-      return "N";
-    case MonthState::kIncomplete:
-      return "!";
-    case MonthState::kNotRun:
-      return "\xE2\x80\x93";  // en dash
-  }
-  return "?";
-}
+std::string_view state_mark(MonthState state) { return state_shown(state).mark; }
 
 std::string status_html(const StatusReport& report) {
   const StateCounts c = count_states(report);

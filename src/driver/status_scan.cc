@@ -14,19 +14,19 @@ namespace fs = std::filesystem;
 
 namespace tarvek {
 
-std::string_view state_name(MonthState state) {
-  switch (state) {
-    case MonthState::kExported:
-      return "exported";
-    case MonthState::kNoData:
-      return "no data";
-    case MonthState::kIncomplete:
-      return "incomplete";
-    case MonthState::kNotRun:
-      return "not run";
-  }
-  return "not run";
-}
+namespace {
+
+// In the order of the enumeration.
+constexpr StateShown kShown[] = {{"exported", "exported", "E"},
+                                 {"no data", "no-data", "N"},
+                                 {"incomplete", "incomplete", "!"},
+                                 {"not run", "not-run", "\xE2\x80\x93"}};  // an en dash
+
+}  // namespace
+
+const StateShown& state_shown(MonthState state) { return kShown[static_cast<std::size_t>(state)]; }
+
+std::string_view state_name(MonthState state) { return state_shown(state).name; }
 
 MonthStatus scan_month(const std::string& base_dir, const std::string& year, const std::string& month) {
   const PeriodFiles files = period_files(base_dir, year, month);

@@ -19,8 +19,17 @@ enum class MonthState {
   kNotRun,      // neither file
 };
 
-// The state's name as the text and JSON outputs show it: "exported",
-// "no data", "incomplete", "not run".
+// How each state is shown: its name in the text and JSON outputs and the
+// page, the CSS class of its grid cell, and its mark, readable without colour.
+struct StateShown {
+  std::string_view name;       // "exported", "no data", "incomplete", "not run"
+  std::string_view css_class;  // "exported", "no-data", "incomplete", "not-run"
+  std::string_view mark;       // "E", "N", "!", an en dash
+};
+// The shown forms of a state; never fails.
+const StateShown& state_shown(MonthState state);
+
+// The state's name as the text and JSON outputs show it.
 std::string_view state_name(MonthState state);
 
 // One month of one base folder. A figure is nullopt when its file is absent;
