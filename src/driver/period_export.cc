@@ -100,13 +100,15 @@ const TranslationInputs& TARVEK::translation_inputs() {
 const BalanceInputs& TARVEK::balance_inputs() {
   if (balances_) return *balances_;
   std::vector<std::size_t> rows_per_file;
-  BalanceInputs inputs{read_balance_rows(base_dir + "/data", account_bookings, &rows_per_file), {}};
+  BalanceInputs inputs{read_balance_rows(base_dir + "/data", account_bookings, &rows_per_file), {}, {}};
   std::size_t rows = 0;
   for (std::size_t i = 0; i < rows_per_file.size(); ++i) {
     inputs.origin.paths.push_back(account_bookings[i]);
     inputs.origin.first_rows.push_back(rows);
     rows += rows_per_file[i];
   }
+  for (std::string_view name : names::kTranslatedColumns)
+    if (inputs.rows.find(name)) inputs.clashing.push_back(name);
   balances_ = std::move(inputs);
   return *balances_;
 }
@@ -115,11 +117,9 @@ const BalanceInputs& TARVEK::balance_inputs() {
 std::optional<BookingSet> TARVEK::bookings_of_month(const BalanceInputs& balances, const FilterKeys& keys,
                                                     const PeriodMap& bk_filter) {
   // The balance files' other columns reach no output: only their count is
-  // logged. A column named like a translation column is carried along, so
-  // that the join meets the clash.
+  // logged.
   std::vector<std::string_view> carried = {names::kDealerAccount, names::kBookkeepPeriod};
-  for (std::string_view name : {names::kSkrAccount, names::kMake, names::kMakeCode, names::kSite, names::kSiteCode})
-    if (balances.rows.find(name)) carried.push_back(name);
+  carried.insert(carried.end(), balances.clashing.begin(), balances.clashing.end());
   BookingSet set = assemble_bookings(
       balances.rows, keys, balances.origin,
       [&](double opening_balance) {
@@ -142,8 +142,7 @@ std::optional<BookingSet> TARVEK::bookings_of_month(const BalanceInputs& balance
 TranslatedMonth TARVEK::translate_month(BookingSet set, const BalanceInputs& balances,
                                         const TranslationInputs& translation) {
   std::vector<std::string_view> joined = {names::kAmount, names::kPeriod};
-  for (std::string_view name : {names::kSkrAccount, names::kMake, names::kMakeCode, names::kSite, names::kSiteCode})
-    if (balances.rows.find(name)) joined.push_back(name);
+  joined.insert(joined.end(), balances.clashing.begin(), balances.clashing.end());
   TranslatedMonth month;
   month.rows = join_translation(set.bookings, translation.translation, *dealers_, joined);
   log_.info("df_combined: " + size_text(month.rows.rows(), balances.rows.cols() + 2 + 5));

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ledger/bookings.h"
@@ -26,6 +27,9 @@ struct TranslationInputs {
 struct BalanceInputs {
   Table rows;
   RowOrigin origin;
+  // Balance columns named like a translated column: carried through the
+  // bookings so that the join meets the clash.
+  std::vector<std::string_view> clashing;
 };
 
 // A month's bookings with their SKR51 accounts, the make and site lists, and

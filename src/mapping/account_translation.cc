@@ -12,9 +12,6 @@ namespace tarvek {
 
 namespace {
 
-const std::string_view kTranslated[] = {names::kSkrAccount, names::kMake, names::kMakeCode, names::kSite,
-                                        names::kSiteCode};
-
 bool starts_with_two_digits_underscore(std::string_view s) {
   return s.size() >= 3 && is_digit(s[0]) && is_digit(s[1]) && s[2] == '_';
 }
@@ -104,7 +101,7 @@ Table join_translation(const Table& bookings, const Table& translation, DealerTr
     if (c.name != names::kDealerAccount) right.columns.push_back(c.take(translation_rows));
   // A booking column named like a translation column keeps both under
   // suffixed names; the plain name is then gone and its first use fails.
-  for (std::string_view name : kTranslated) {
+  for (std::string_view name : names::kTranslatedColumns) {
     if (bookings.find(name)) {
       if (Column* clash = joined.find(name)) clash->name += "_x";
       right.at(name).name += "_y";

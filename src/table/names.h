@@ -13,6 +13,9 @@ inline constexpr std::string_view kMake = "Marke";
 inline constexpr std::string_view kMakeCode = "Marke_HBV";
 inline constexpr std::string_view kSite = "Standort";
 inline constexpr std::string_view kSiteCode = "Standort_HBV";
+// The columns the translation gives a booking of its dealer account.
+inline constexpr std::array<std::string_view, 5> kTranslatedColumns = {kSkrAccount, kMake, kMakeCode, kSite,
+                                                                       kSiteCode};
 inline constexpr std::string_view kBookkeepPeriod = "Bookkeep Period";
 inline constexpr std::string_view kDebitAmount = "Debit Amount";
 inline constexpr std::string_view kCreditAmount = "Credit Amount";
