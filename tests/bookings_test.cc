@@ -58,13 +58,15 @@ struct Assembled {
   std::vector<double> logged;
 };
 
-Assembled run(const Table& rows, const std::string& year, const std::string& month) {
+Assembled run(Table rows, const std::string& year, const std::string& month) {
   Assembled r;
   RowOrigin origin{{"GuV_Bilanz_Salden.csv"}, {0}};
-  const std::vector<std::string> names = rows.names();  // every column carried
+  BalanceAmounts amounts;
+  amounts.take_from_file(rows, 0, origin);
+  const std::vector<std::string> names = rows.names();  // every column left carried
   const std::vector<std::string_view> carried(names.begin(), names.end());
-  r.set = assemble_bookings(rows, filter_keys(year, month, "01"), origin, [&](double v) { r.logged.push_back(v); },
-                            carried);
+  r.set = assemble_bookings(rows, amounts, filter_keys(year, month, "01"), origin,
+                            [&](double v) { r.logged.push_back(v); }, carried);
   return r;
 }
 
@@ -95,9 +97,9 @@ TEST(Bookings, PreviousYearNotClosedDerivesOpeningRowsAndCarryForward) {
   EXPECT_EQ(column_texts(b, "Bookkeep Period"),
             (std::vector<std::string>{"202300", "202300", "202300", "202301", "202302", "202302"}));
   EXPECT_EQ(amount_cells(b), (std::vector<std::optional<double>>{100.0, 10.0, -110.0, 50.0, -1000.0, 1.0}));
-  // The carry-forward booking: debit is the negated opening balance, the rest zero.
-  EXPECT_EQ(b.at("Debit Amount").doubles()[2], -110.0);
-  EXPECT_EQ(b.at("Credit Amount").doubles()[2], 0.0);
+  // The carry-forward booking: its amount is the negated opening balance;
+  // it comes from no balance row.
+  EXPECT_EQ(r.set.source_rows[2], UINT32_MAX);
 }
 
 TEST(Bookings, PreviousYearClosedUsesOnlyExplicitOpeningRows) {

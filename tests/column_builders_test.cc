@@ -59,26 +59,6 @@ TEST(NumberColumnBuilder, NegativeZeroKeepsItsSignOnceTheColumnIsDoubles) {
   EXPECT_TRUE(std::signbit(col.doubles()[0]));
 }
 
-TEST(NumberColumnBuilder, AppendingGoesOnAfterTheRowsReadBefore) {
-  Column before("v", ColumnKind::Double);
-  before.push_double(1.5);
-  before.push_missing();
-
-  NumberColumnBuilder numbers(before);
-  numbers.push("2");
-  numbers.push("");
-  EXPECT_FALSE(numbers.is_text());
-  expect_cells(numbers.take("v"), {D(1.5), M, D(2.0), M});
-
-  // A text gives back the rows read before, unchanged.
-  NumberColumnBuilder text(before);
-  text.push("3");
-  text.push("x");
-  text.push("4");
-  EXPECT_TRUE(text.is_text());
-  expect_cells(text.take("v"), {D(1.5), M});
-}
-
 TEST(TextColumnBuilder, MissingWordsOnlyWhenAskedAndOneCodePerText) {
   const std::vector<std::string> fields = {"a", "a", "NA", "", "b", "a"};
   TextColumnBuilder inferred("t", fields.size(), true), kept("t", fields.size(), false);
@@ -93,21 +73,6 @@ TEST(TextColumnBuilder, MissingWordsOnlyWhenAskedAndOneCodePerText) {
   EXPECT_EQ(codes[0], codes[1]);
   EXPECT_EQ(codes[0], codes[5]);  // the same text after a run of others
   EXPECT_NE(codes[0], codes[4]);
-}
-
-TEST(TextColumnBuilder, AppendingAndTruncating) {
-  Column before("t", ColumnKind::Text);
-  before.push_text("x");
-  before.push_missing();
-  TextColumnBuilder b(before);
-  b.push("NA");  // kept as written when appending
-  b.push("y");
-  Column appended = b.take();
-  expect_cells(appended, {T("x"), M, T("NA"), T("y")});
-
-  TextColumnBuilder again(appended);
-  again.truncate(2);
-  expect_cells(again.take(), {T("x"), M});
 }
 
 }  // namespace

@@ -229,51 +229,5 @@ TEST_F(InputCsvFiles, PiecesOfAnySizeReadTheSame) {
   }
 }
 
-// A file is appended onto the rows read before only when every cell can go
-// into their columns as it is; otherwise the rows stay exactly as they were.
-struct AppendCase {
-  const char* what;
-  std::string file;
-  bool appended;
-  std::vector<Cell> keys, amounts;  // the rows afterwards
-};
-
-TEST_F(InputCsvFiles, AppendOntoTheRowsReadBefore) {
-  InputOptions options;
-  options.text_columns = 1;
-  options.always_double = {"a"};
-  const std::string before = "k;a\r\nx;1,5\r\ny;NA\r\n";
-  const std::vector<AppendCase> cases = {
-      {"same columns", "k;a\nz;2\n;\n", true, {T("x"), T("y"), T("z"), T("")}, {D(1.5), M, D(2.0), M}},
-      {"header only", "k;a\n", true, {T("x"), T("y")}, {D(1.5), M}},
-      {"a text in the amounts", "k;a\nz;2\nw;1.5\n", false, {T("x"), T("y")}, {D(1.5), M}},
-      {"another order", "a;k\n2;z\n", false, {T("x"), T("y")}, {D(1.5), M}},
-      {"another column", "k;b\nz;2\n", false, {T("x"), T("y")}, {D(1.5), M}},
-      {"one column more", "k;a;c\nz;2;3\n", false, {T("x"), T("y")}, {D(1.5), M}},
-  };
-  for (const AppendCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    Table rows = read_input_csv(write("before.csv", before), options);
-    EXPECT_EQ(append_input_csv(rows, write("more.csv", c.file), options), c.appended);
-    ASSERT_EQ(rows.names(), (std::vector<std::string>{"k", "a"}));
-    expect_cells(rows.at("k"), c.keys);
-    expect_cells(rows.at("a"), c.amounts);
-  }
-
-  // Columns that this file would read otherwise: the whole numbers of "a" when
-  // it is not forced to doubles, or "k" read as numbers.
-  Table rows = read_input_csv(write("before.csv", before), options);
-  InputOptions inferred = options;
-  inferred.always_double.clear();
-  EXPECT_FALSE(append_input_csv(rows, write("more.csv", "k;a\nz;2\n"), inferred));
-  InputOptions no_text = options;
-  no_text.text_columns = 0;
-  EXPECT_FALSE(append_input_csv(rows, write("more.csv", "k;a\nz;2\n"), no_text));
-  EXPECT_EQ(rows.rows(), 2u);
-
-  EXPECT_EQ(error_of([&] { append_input_csv(rows, write("long.csv", "k;a\nz;2;3\n"), options); }),
-            dir_ + "/long.csv: line 2: expected 2 fields, found 3");
-}
-
 }  // namespace
 }  // namespace tarvek

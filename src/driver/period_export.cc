@@ -46,6 +46,12 @@ void check_list_texts(const std::vector<MakeEntry>& makes, const std::vector<Sit
   }
 }
 
+// The rows of all balance files at the first file's density, and a tenth
+// more: room that grows leaves the old room unused.
+std::size_t expected_rows(std::size_t first_file_rows, const std::string& first_path, std::size_t total_bytes) {
+  return first_file_rows * total_bytes / std::max<std::size_t>(1, total_file_bytes({first_path})) * 11 / 10;
+}
+
 }  // namespace
 
 std::optional<std::string> TARVEK::export_period(const std::string& year, const std::string& month) {
@@ -99,14 +105,19 @@ const TranslationInputs& TARVEK::translation_inputs() {
 
 const BalanceInputs& TARVEK::balance_inputs() {
   if (balances_) return *balances_;
-  std::vector<std::size_t> rows_per_file;
-  BalanceInputs inputs{read_balance_rows(base_dir + "/data", account_bookings, &rows_per_file), {}, {}};
-  std::size_t rows = 0;
-  for (std::size_t i = 0; i < rows_per_file.size(); ++i) {
-    inputs.origin.paths.push_back(account_bookings[i]);
-    inputs.origin.first_rows.push_back(rows);
-    rows += rows_per_file[i];
-  }
+  // The amount and quantity columns are reduced to the two amounts of each
+  // row as each file is read: the four columns are never held for all files.
+  BalanceInputs inputs;
+  const std::size_t total_bytes = total_file_bytes(account_bookings);
+  inputs.rows = read_balance_rows(base_dir + "/data", account_bookings, nullptr,
+                                  [&](Table& file, std::size_t first_row, const std::string& path) {
+                                    if (first_row == 0)
+                                      inputs.amounts.reserve(expected_rows(file.rows(), path, total_bytes));
+                                    inputs.origin.paths.push_back(path);
+                                    inputs.origin.first_rows.push_back(first_row);
+                                    inputs.amounts.take_from_file(file, first_row, inputs.origin);
+                                  });
+  inputs.columns = inputs.rows.cols() + inputs.amounts.columns();
   for (std::string_view name : names::kTranslatedColumns)
     if (inputs.rows.find(name)) inputs.clashing.push_back(name);
   balances_ = std::move(inputs);
@@ -121,7 +132,7 @@ std::optional<BookingSet> TARVEK::bookings_of_month(const BalanceInputs& balance
   std::vector<std::string_view> carried = {names::kDealerAccount, names::kBookkeepPeriod};
   carried.insert(carried.end(), balances.clashing.begin(), balances.clashing.end());
   BookingSet set = assemble_bookings(
-      balances.rows, keys, balances.origin,
+      balances.rows, balances.amounts, keys, balances.origin,
       [&](double opening_balance) {
         log_.info("Gewinn/Verlustvortrag");
         log_.info(render_number(opening_balance));
@@ -133,7 +144,7 @@ std::optional<BookingSet> TARVEK::bookings_of_month(const BalanceInputs& balance
   }
   add_period_column(set.bookings, bk_filter, set.source_rows, balances.origin);
   // The log counts every balance column, amount and period, carried or not.
-  log_.info("df_bookings: " + size_text(set.bookings.rows(), balances.rows.cols() + 2));
+  log_.info("df_bookings: " + size_text(set.bookings.rows(), balances.columns + 2));
   return set;
 }
 
@@ -145,7 +156,7 @@ TranslatedMonth TARVEK::translate_month(BookingSet set, const BalanceInputs& bal
   joined.insert(joined.end(), balances.clashing.begin(), balances.clashing.end());
   TranslatedMonth month;
   month.rows = join_translation(set.bookings, translation.translation, *dealers_, joined);
-  log_.info("df_combined: " + size_text(month.rows.rows(), balances.rows.cols() + 2 + 5));
+  log_.info("df_combined: " + size_text(month.rows.rows(), balances.columns + 2 + 5));
   month.unmapped = unmapped_bookings(set.bookings, *dealers_);
   set = BookingSet();  // the month's largest tables are not held at once
   normalise_codes(month.rows);

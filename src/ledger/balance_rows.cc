@@ -37,36 +37,38 @@ Table read_balance_file(const std::string& path, std::size_t reserve_bytes) {
   return read_input_csv(path, balance_options(reserve_bytes));
 }
 
-Table read_balance_rows(const std::string& data_dir, const std::vector<std::string>& paths,
-                        std::vector<std::size_t>* rows_per_file) {
-  if (paths.empty()) throw Error(data_dir + ": no balance file GuV_Bilanz_Salden*.csv: nothing to join");
-  // The first file's columns get room for the rows of all files, and each
-  // further file is joined on as soon as it is read: no column is copied
-  // into a larger one, and only one file's own table is held at a time.
-  // Joining one file after the other gives the same table as joining all
-  // at once (the kind rules combine pairwise).
-  std::size_t total_bytes = 0;
+std::size_t total_file_bytes(const std::vector<std::string>& paths) {
+  std::size_t total = 0;
   for (const std::string& p : paths) {
     struct stat info {};
-    if (::stat(p.c_str(), &info) == 0 && info.st_size > 0) total_bytes += static_cast<std::size_t>(info.st_size);
+    if (::stat(p.c_str(), &info) == 0 && info.st_size > 0) total += static_cast<std::size_t>(info.st_size);
   }
-  Table rows = read_balance_file(paths[0], total_bytes);
-  if (rows_per_file) rows_per_file->push_back(rows.rows());
-  for (std::size_t i = 1; i < paths.size(); ++i) {
-    // A file with the same columns is read straight into the rows.
-    const std::size_t before = rows.rows();
-    if (append_input_csv(rows, paths[i], balance_options(0))) {
-      if (rows_per_file) rows_per_file->push_back(rows.rows() - before);
-      continue;
+  return total;
+}
+
+Table read_balance_rows(const std::string& data_dir, const std::vector<std::string>& paths,
+                        std::vector<std::size_t>* rows_per_file, const TakeFromFile& take) {
+  if (paths.empty()) throw Error(data_dir + ": no balance file GuV_Bilanz_Salden*.csv: nothing to join");
+  // The first file's columns get room for the rows of all files, and each
+  // further file is joined on as soon as it is read: only one file's own
+  // table is held at a time. Joining one file after the other gives the
+  // same table as joining all at once (the kind rules combine pairwise).
+  const std::size_t total_bytes = total_file_bytes(paths);
+  Table rows;
+  std::size_t first_row = 0;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    Table file = read_balance_file(paths[i], i == 0 ? total_bytes : 0);
+    const std::size_t file_rows = file.rows();
+    if (rows_per_file) rows_per_file->push_back(file_rows);
+    if (take) take(file, first_row, paths[i]);
+    first_row += file_rows;
+    if (i == 0) {
+      std::vector<Table> one;
+      one.push_back(std::move(file));
+      rows = join_balance_tables(std::move(one));
+    } else {
+      rows = join_pair(std::move(rows), std::move(file));
     }
-    Table file = read_balance_file(paths[i]);
-    if (rows_per_file) rows_per_file->push_back(file.rows());
-    rows = join_pair(std::move(rows), std::move(file));
-  }
-  if (paths.size() == 1) {
-    std::vector<Table> one;
-    one.push_back(std::move(rows));
-    rows = join_balance_tables(std::move(one));
   }
   return rows;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,20 @@ namespace tarvek {
 // onto them without growing).
 Table read_balance_file(const std::string& path, std::size_t reserve_bytes = 0);
 
+// The bytes of all files that exist among `paths`.
+std::size_t total_file_bytes(const std::vector<std::string>& paths);
+
+// Sees each balance file's table as read, before it is joined, with the
+// number of its first row in the balance rows and its path; it may take
+// columns out of the table, which are then not joined.
+using TakeFromFile = std::function<void(Table& file, std::size_t first_row, const std::string& path)>;
+
 // Reads every balance file in order and joins them as join_balance_tables
 // does; throws Error naming `data_dir` (the folder the paths were listed
 // from) when there is none, and as read_balance_file does. `rows_per_file`,
-// when given, receives each file's number of rows.
+// when given, receives each file's number of rows; `take`, when given, sees
+// each file first.
 Table read_balance_rows(const std::string& data_dir, const std::vector<std::string>& paths,
-                        std::vector<std::size_t>* rows_per_file = nullptr);
+                        std::vector<std::size_t>* rows_per_file = nullptr, const TakeFromFile& take = nullptr);
 
 }  // namespace tarvek

@@ -11,20 +11,6 @@
 
 namespace tarvek {
 
-std::string RowOrigin::describe(std::size_t row) const {
-  for (std::size_t i = first_rows.size(); i-- > 0;)
-    if (row >= first_rows[i]) return paths[i] + ": data row " + std::to_string(row - first_rows[i] + 1);
-  return "balance row " + std::to_string(row + 1);
-}
-
-std::string RowOrigin::files() const {
-  std::string out;
-  for (const std::string& p : paths) out += (out.empty() ? "" : ", ") + p;
-  return out.empty() ? "balance files" : out;
-}
-
-double round_cents(double x) { return std::nearbyint(x * 100.0) / 100.0; }
-
 namespace {
 
 // Length of the digit run starting at i.
@@ -41,30 +27,6 @@ std::optional<std::string_view> period_key(const Column& period, std::size_t row
   if (key.kind == CellKind::Text) return key.text;
   throw Error(origin.describe(row) + ": column '" + std::string(names::kBookkeepPeriod) +
               "' holds a number, not a period key text");
-}
-
-// A cell of an amount or quantity column as a number; texts are an error.
-std::optional<double> number_cell(const Column& c, std::size_t row, const RowOrigin& origin) {
-  const CellView cell = c.view(row);
-  switch (cell.kind) {
-    case CellKind::Missing: return std::nullopt;
-    case CellKind::Double: return cell.d;
-    case CellKind::Int: return static_cast<double>(cell.i);
-    default: break;
-  }
-  throw Error(origin.describe(row) + ": column '" + c.name + "' holds the text '" + std::string(cell.text) +
-              "', not a number (decimal mark is ',')");
-}
-
-std::optional<double> row_amount(const Column& a, const Column& b, std::size_t row, const RowOrigin& origin) {
-  if (a.kind() == ColumnKind::Double && b.kind() == ColumnKind::Double) {  // the usual case
-    if (a.is_missing(row) || b.is_missing(row)) return std::nullopt;
-    return round_cents(a.doubles()[row] + b.doubles()[row]);
-  }
-  std::optional<double> x = number_cell(a, row, origin);
-  std::optional<double> y = number_cell(b, row, origin);
-  if (!x || !y) return std::nullopt;
-  return round_cents(*x + *y);
 }
 
 }  // namespace
@@ -163,7 +125,8 @@ PeriodClasses rows_by_period_class(const Column& period, const FilterKeys& keys,
 
 }  // namespace
 
-BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, const RowOrigin& origin,
+BookingSet assemble_bookings(const Table& balance_rows, const BalanceAmounts& amounts, const FilterKeys& keys,
+                             const RowOrigin& origin,
                              const std::function<void(double)>& on_opening_balance,
                              const std::vector<std::string_view>& carried) {
   const std::string what = origin.files();
@@ -193,20 +156,19 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
     if (is_balance_account(*account)) balance_opening.push_back(r);
   }
 
-  const Column& debit = balance_rows.at(names::kDebitAmount, what);
-  const Column& credit = balance_rows.at(names::kCreditAmount, what);
-  std::vector<std::optional<double>> amounts;
+  amounts.require_money_columns(what);
+  std::vector<std::optional<double>> opening_amounts;
+  opening_amounts.reserve(balance_opening.size());
   double opening_sum = 0.0;
   for (Row r : balance_opening) {
-    amounts.push_back(row_amount(debit, credit, r, origin));
-    if (amounts.back()) opening_sum += *amounts.back();
+    opening_amounts.push_back(amounts.money(r));
+    if (opening_amounts.back()) opening_sum += *opening_amounts.back();
   }
   set.opening_balance = round_cents(opening_sum);
   on_opening_balance(set.opening_balance);
 
   // Window rows and their statistics twins.
-  const Column& debit_qty = balance_rows.at(names::kDebitQuantity, what);
-  const Column& credit_qty = balance_rows.at(names::kCreditQuantity, what);
+  amounts.require_quantity_columns(what);
 
   // Assemble: opening rows (carry-forward booking last), window rows,
   // statistics rows; rows whose amount is zero (or negative zero) are dropped.
@@ -221,14 +183,14 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
     rows.push_back(row);
     amount.push_double_or_missing(a);
   };
-  for (std::size_t i = 0; i < balance_opening.size(); ++i) add(balance_opening[i], amounts[i]);
+  for (std::size_t i = 0; i < balance_opening.size(); ++i) add(balance_opening[i], opening_amounts[i]);
   const std::size_t opening_rows = rows.size();
   const double carry = -set.opening_balance;
   const bool carry_row = !set.prev_year_closed && carry != 0.0;
   if (carry_row) add(static_cast<Row>(Column::kNoRow), carry);
-  for (Row r : window) add(r, row_amount(debit, credit, r, origin));
+  for (Row r : window) add(r, amounts.money(r));
   const std::size_t statistics_begin = rows.size();
-  for (Row r : window) add(r, row_amount(debit_qty, credit_qty, r, origin));
+  for (Row r : window) add(r, amounts.quantity(r));
 
   Table out;
   for (const Column& c : balance_rows.columns)
@@ -241,10 +203,6 @@ BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, 
     for (Column& c : out.columns) {
       if (c.name == names::kDealerAccount) c.set(opening_rows, Cell::of_text(std::string(names::kCarryForwardAccount)));
       else if (c.name == names::kBookkeepPeriod) c.set(opening_rows, Cell::of_text(keys.opening));
-      else if (c.name == names::kDebitAmount) c.set(opening_rows, Cell::of_double(carry));
-      else if (c.name == names::kCreditAmount || c.name == names::kDebitQuantity ||
-               c.name == names::kCreditQuantity)
-        c.set(opening_rows, Cell::of_double(0.0));
     }
   }
   rename_statistics_rows(out.at(names::kDealerAccount), statistics_begin);

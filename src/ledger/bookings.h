@@ -8,18 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "ledger/balance_amounts.h"
 #include "ledger/fiscal_calendar.h"
+#include "ledger/row_origin.h"
 #include "table/table.h"
 
 namespace tarvek {
-
-// Which balance file a row of the balance rows came from, for error texts.
-struct RowOrigin {
-  std::vector<std::string> paths;
-  std::vector<std::size_t> first_rows;  // first row of each file in the balance rows
-  std::string describe(std::size_t row) const;
-  std::string files() const;  // all paths, for a failure that no single row explains
-};
 
 struct BookingSet {
   Table bookings;  // the carried balance columns, then `amount` (no `period` yet)
@@ -27,9 +21,6 @@ struct BookingSet {
   bool prev_year_closed = false;
   double opening_balance = 0.0;
 };
-
-// Multiply by 100, round half to even, divide by 100.
-double round_cents(double x);
 
 // True where the dealer account holds "-[013]\d\d+-" anywhere.
 bool is_balance_account(std::string_view account);
@@ -39,9 +30,11 @@ std::string statistics_account(std::string_view account);
 // The opening rows with their amounts; `on_opening_balance` is called with the
 // carried-forward profit or loss before the window rows are built, so that it
 // reaches the protocol log even when a later step fails.
+// Amounts come from `amounts`, rows from `balance_rows` (the same rows).
 // Only the `carried` balance columns are copied into the table; the others
 // reach no output.
-BookingSet assemble_bookings(const Table& balance_rows, const FilterKeys& keys, const RowOrigin& origin,
+BookingSet assemble_bookings(const Table& balance_rows, const BalanceAmounts& amounts, const FilterKeys& keys,
+                             const RowOrigin& origin,
                              const std::function<void(double)>& on_opening_balance,
                              const std::vector<std::string_view>& carried);
 

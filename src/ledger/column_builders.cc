@@ -10,17 +10,10 @@ TextColumnBuilder::TextColumnBuilder(std::string name, std::size_t rows, bool mi
   column_.reserve(rows);
 }
 
-TextColumnBuilder::TextColumnBuilder(Column existing) : column_(std::move(existing)), missing_words_(false) {}
-
 void TextColumnBuilder::make_last(std::string_view s) {
   last_code_ = column_.intern(s);
   last_ = column_.text_of_code(last_code_);
   has_last_ = true;
-}
-
-void TextColumnBuilder::truncate(std::size_t rows) {
-  column_.mutable_codes().resize(rows);
-  if (!column_.missing_marks().empty()) column_.mutable_missing().resize(rows);
 }
 
 NumberColumnBuilder::NumberColumnBuilder(std::size_t rows, bool never_int) : int_column_(!never_int) {
@@ -29,21 +22,11 @@ NumberColumnBuilder::NumberColumnBuilder(std::size_t rows, bool never_int) : int
   if (int_column_) ints_.reserve(rows);
 }
 
-NumberColumnBuilder::NumberColumnBuilder(Column existing)
-    : doubles_(std::move(existing.mutable_doubles())),
-      missing_(std::move(existing.mutable_missing())),
-      int_column_(false),
-      base_(doubles_.size()) {}
-
 void NumberColumnBuilder::push_no_number(std::string_view s) {
   if (!is_missing_field(s)) {
     is_text_ = true;
-    doubles_.resize(base_);
-    if (missing_.size() > base_) missing_.resize(base_);
-    if (base_ == 0) {
-      doubles_ = {};
-      missing_ = {};
-    }
+    doubles_ = {};
+    missing_ = {};
     ints_ = {};
     return;
   }

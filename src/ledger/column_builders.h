@@ -25,13 +25,8 @@ class TextColumnBuilder {
   // is_missing_field (and empty fields) give missing cells; otherwise every
   // field is kept as written.
   TextColumnBuilder(std::string name, std::size_t rows, bool missing_words);
-  // Goes on appending to a Text column of the rows read so far; every field
-  // is kept as written.
-  explicit TextColumnBuilder(Column existing);
 
   inline void push(std::string_view field);
-  // Drops the cells from row `rows` on.
-  void truncate(std::size_t rows);
   Column take() { return std::move(column_); }
 
  private:
@@ -53,14 +48,10 @@ class NumberColumnBuilder {
   // A new column with room for `rows`; `never_int`: read as doubles even
   // when every cell is a whole number.
   NumberColumnBuilder(std::size_t rows, bool never_int);
-  // Goes on appending to a Double column of the rows read so far; a text
-  // field then leaves that column's cells as they were (take() gives them).
-  explicit NumberColumnBuilder(Column existing);
 
   bool is_text() const { return is_text_; }
   inline void push(std::string_view field);
-  // The column built (the rows read before, when appending); for a column
-  // that met a text, only those rows read before.
+  // The column built; for a column that met a text, an empty one.
   Column take(std::string name);
 
  private:
@@ -75,7 +66,6 @@ class NumberColumnBuilder {
   std::vector<std::int64_t> ints_;
   std::vector<std::uint8_t> missing_;
   bool int_column_;
-  std::size_t base_ = 0;  // rows of the column it appends to
   bool is_text_ = false;
 };
 

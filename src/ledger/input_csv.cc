@@ -80,10 +80,6 @@ std::size_t expected_rows(std::string_view first_piece, std::size_t file_size, c
 struct Builders {
   std::vector<TextColumnBuilder> texts;    // the leading text columns
   std::vector<NumberColumnBuilder> numbers;  // the inferred columns
-
-  bool any_text_met() const {
-    return std::any_of(numbers.begin(), numbers.end(), [](const NumberColumnBuilder& b) { return b.is_text(); });
-  }
 };
 
 // Feeds the records after the header to the builders; a record longer than
@@ -150,41 +146,6 @@ Table read_input_csv(const std::string& path, const InputOptions& options) {
     table.columns.push_back(b.is_text() ? std::move(texts[next_text++]) : b.take(header.names[c]));
   }
   return table;
-}
-
-bool append_input_csv(Table& rows, const std::string& path, const InputOptions& options) {
-  FileRecords records(path, options.read_buffer_bytes);
-  const Header header = read_header(records, path, options);
-  const std::size_t ncols = header.names.size(), ntext = header.text_columns;
-  if (rows.names() != header.names) return false;
-  for (std::size_t c = 0; c < ncols; ++c) {
-    const ColumnKind kind = rows.columns[c].kind();
-    const bool fits = c < ntext ? kind == ColumnKind::Text
-                                : always_double(options, header.names[c]) && kind == ColumnKind::Double;
-    if (!fits) return false;
-  }
-
-  const std::size_t base_rows = rows.rows();
-  Builders columns;
-  for (std::size_t c = 0; c < ntext; ++c) columns.texts.emplace_back(std::move(rows.columns[c]));
-  for (std::size_t c = ntext; c < ncols; ++c) columns.numbers.emplace_back(std::move(rows.columns[c]));
-  read_rows(records, path, header, columns);
-
-  // The rows read before get their columns back; when a number column met a
-  // text, without this file's rows.
-  const bool appended = !columns.any_text_met();
-  for (std::size_t c = 0; c < ntext; ++c) {
-    if (!appended) columns.texts[c].truncate(base_rows);
-    rows.columns[c] = columns.texts[c].take();
-  }
-  for (std::size_t c = ntext; c < ncols; ++c) {
-    Column& col = rows.columns[c];
-    col = columns.numbers[c - ntext].take(header.names[c]);
-    if (appended) continue;
-    col.mutable_doubles().resize(base_rows);
-    if (!col.missing_marks().empty()) col.mutable_missing().resize(base_rows);
-  }
-  return appended;
 }
 
 Table read_translation_file(const std::string& path) {

@@ -27,15 +27,6 @@ struct InputOptions {
 // the line for a record longer than the header or a quote not closed.
 Table read_input_csv(const std::string& path, const InputOptions& options);
 
-// Reads one input file straight onto the end of `rows`, the table of the
-// files read before, when the file has the same columns in the same order
-// and its cells go into them as they are: a text column where the options
-// read text, a column of doubles where they force doubles, and no text in
-// those. Returns true when the file was appended; false, with `rows` as it
-// was, when it does not fit (read_input_csv then gives its own table).
-// Throws Error as read_input_csv does; `rows` is then lost.
-bool append_input_csv(Table& rows, const std::string& path, const InputOptions& options);
-
 // The translation file: the first 200 columns are text. Throws as
 // read_input_csv does.
 Table read_translation_file(const std::string& path);

@@ -1,0 +1,68 @@
+// The signed amounts of the balance rows, worked out once per run as each
+// balance file is read: the money amount (debit plus credit) and the
+// quantity amount (debit plus credit quantity), cent-rounded. Only these two
+// numbers of a row reach an output, so the four columns are not kept.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <absl/container/flat_hash_map.h>
+
+#include "ledger/row_origin.h"
+#include "table/table.h"
+
+namespace tarvek {
+
+// Multiply by 100, round half to even, divide by 100.
+double round_cents(double x);
+
+class BalanceAmounts {
+ public:
+  // Takes the amount and quantity columns (kAmountColumns) out of one balance
+  // file's table and appends the amounts of its rows, the first of which is
+  // balance row `first_row`. A row has no amount where either of its two
+  // cells is missing (or the file lacks the column); a text in a cell is
+  // kept as the error that a month using the row raises, naming the row by
+  // `origin`.
+  void take_from_file(Table& file, std::size_t first_row, const RowOrigin& origin);
+
+  // Makes room for this many rows in all, so that the amounts of the files
+  // to come are appended without moving those read before.
+  void reserve(std::size_t rows);
+
+  // Throws Error "missing column '<name>' in <what>" unless some file had
+  // the debit and credit amount columns (money) or both quantity columns.
+  void require_money_columns(std::string_view what) const;
+  void require_quantity_columns(std::string_view what) const;
+
+  // The amount of a row; nullopt when it has none; throws the row's error
+  // when a cell of it holds a text.
+  std::optional<double> money(std::size_t row) const { return amount(row, kMoney); }
+  std::optional<double> quantity(std::size_t row) const { return amount(row, kQuantity); }
+
+  // How many of the four columns any file had: they count among the
+  // balance columns.
+  std::size_t columns() const { return present_.cols(); }
+  std::size_t rows() const { return state_.size(); }
+
+ private:
+  enum Kind : std::uint8_t { kMoney = 0, kQuantity = 1 };
+  // State bits per row and kind.
+  static constexpr std::uint8_t kMissing = 1, kError = 2;
+
+  std::optional<double> amount(std::size_t row, Kind kind) const;
+  void append_kind(const Column* debit, const Column* credit, std::size_t first_row, const RowOrigin& origin,
+                   Kind kind, std::size_t rows);
+
+  std::vector<double> values_[2];
+  std::vector<std::uint8_t> state_;  // bits of the money kind, then of the quantity kind shifted by 2
+  absl::flat_hash_map<std::uint64_t, std::string> errors_;  // by row * 2 + kind
+  Table present_;  // the amount columns some file had, without rows: the missing-column error is Table's
+};
+
+}  // namespace tarvek
