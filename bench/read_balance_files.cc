@@ -1,5 +1,6 @@
 // Reads the balance files of the base folder in the working directory into
-// the balance rows, as one run does once, and reports the time and bytes.
+// the balance rows and their amounts, as one run does once, and reports the
+// time and bytes.
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -16,9 +17,10 @@ int main() {
     std::uintmax_t bytes = 0;
     for (const std::string& p : paths) bytes += std::filesystem::file_size(p);
     auto start = std::chrono::steady_clock::now();
-    tarvek::Table rows = tarvek::read_balance_rows("data", paths);
+    const tarvek::BalanceRows balance = tarvek::read_balance_rows_and_amounts("data", paths);
+    const tarvek::Table& rows = balance.rows;
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << "balance rows: " << rows.rows() << " rows, " << rows.cols() << " columns from " << paths.size()
+    std::cout << "balance rows: " << rows.rows() << " rows, " << balance.columns << " columns from " << paths.size()
               << " files, " << bytes << " bytes\n"
               << "reader: " << secs << " s, " << (static_cast<double>(bytes) / 1e6 / secs) << " MB/s\n";
     return 0;

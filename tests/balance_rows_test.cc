@@ -19,9 +19,9 @@ using testing::I;
 using testing::M;
 using testing::T;
 
-using BalanceRows = testing::InputFiles;
+using BalanceFiles = testing::InputFiles;
 
-TEST_F(BalanceRows, BalanceFileAmountsAreAlwaysDouble) {
+TEST_F(BalanceFiles, BalanceFileAmountsAreAlwaysDouble) {
   Table t = read_balance_file(write("b.csv",
                                     "Bookkeep Period;Konto_Nr_H\xE4ndler;Debit Amount;Credit Amount;Debit Quantity;"
                                     "Credit Quantity;Extra\r\n"
@@ -36,7 +36,7 @@ TEST_F(BalanceRows, BalanceFileAmountsAreAlwaysDouble) {
   expect_cells(t.at("Extra"), {I(7), I(8)});
 }
 
-TEST_F(BalanceRows, ReadBalanceRowsReadsAndJoinsInListOrder) {
+TEST_F(BalanceFiles, ReadBalanceRowsReadsAndJoinsInListOrder) {
   std::string first = write("GuV_Bilanz_Salden_2.csv",
                             "Konto_Nr_H\xE4ndler;Bookkeep Period;Debit Amount;Credit Amount\r\n"
                             "4711;202301;100;-50,5\r\n");
@@ -59,10 +59,9 @@ TEST_F(BalanceRows, ReadBalanceRowsReadsAndJoinsInListOrder) {
             dir_ + "/gone.csv: cannot read: No such file or directory");
 }
 
-// Files with the columns of the rows read so far are read straight into
-// them; the result is the same as joining every file's own table, also when
-// a later file turns an amount column into texts.
-TEST_F(BalanceRows, ReadingOntoTheRowsEqualsJoiningEveryFile) {
+// Reading file by file gives the same as joining every file's own table,
+// also when a later file turns an amount column into texts.
+TEST_F(BalanceFiles, ReadingOntoTheRowsEqualsJoiningEveryFile) {
   const std::string header = "Konto_Nr_H\xE4ndler;Bookkeep Period;Debit Amount;Credit Amount;Debit Quantity;Credit Quantity\r\n";
   std::vector<std::string> paths = {
       write("GuV_Bilanz_Salden_1.csv", header + "A;202301;1,5;-1;0;0\r\nB;202302;;2;1;0\r\n"),
@@ -84,6 +83,25 @@ TEST_F(BalanceRows, ReadingOntoTheRowsEqualsJoiningEveryFile) {
   }
   EXPECT_EQ(read.at("Debit Amount").kind(), ColumnKind::Mixed);
   EXPECT_TRUE(read.at("Debit Quantity").is_missing(5));
+
+  // As a run holds them: the amounts instead of the four columns; the text
+  // fails only where its row is used, naming its file and line.
+  const BalanceRows run = read_balance_rows_and_amounts(dir_, paths);
+  EXPECT_EQ(run.rows.names(), (std::vector<std::string>{std::string(names::kDealerAccount), "Bookkeep Period"}));
+  EXPECT_EQ(run.columns, 6u);
+  EXPECT_EQ(run.origin.paths, paths);
+  EXPECT_EQ(run.origin.first_rows, (std::vector<std::size_t>{0, 2, 3, 5}));
+  ASSERT_EQ(run.amounts.rows(), 6u);
+  EXPECT_EQ(run.amounts.money(0), std::optional<double>(0.5));
+  EXPECT_EQ(run.amounts.money(1), std::nullopt);
+  EXPECT_EQ(run.amounts.money(2), std::optional<double>(2.75));
+  EXPECT_EQ(error_of([&] { run.amounts.money(3); }),
+            paths[2] + ": data row 1: column 'Debit Amount' holds the text '1.234,56', not a number (decimal mark is ',')");
+  // A file whose column holds a text reads that whole column as texts.
+  EXPECT_EQ(error_of([&] { run.amounts.money(4); }),
+            paths[2] + ": data row 2: column 'Debit Amount' holds the text '4', not a number (decimal mark is ',')");
+  EXPECT_EQ(run.amounts.quantity(3), std::optional<double>(0.0));
+  EXPECT_EQ(run.amounts.quantity(5), std::nullopt);
 }
 
 }  // namespace

@@ -46,12 +46,6 @@ void check_list_texts(const std::vector<MakeEntry>& makes, const std::vector<Sit
   }
 }
 
-// The rows of all balance files at the first file's density, and a tenth
-// more: room that grows leaves the old room unused.
-std::size_t expected_rows(std::size_t first_file_rows, const std::string& first_path, std::size_t total_bytes) {
-  return first_file_rows * total_bytes / std::max<std::size_t>(1, total_file_bytes({first_path})) * 11 / 10;
-}
-
 }  // namespace
 
 std::optional<std::string> TARVEK::export_period(const std::string& year, const std::string& month) {
@@ -105,19 +99,7 @@ const TranslationInputs& TARVEK::translation_inputs() {
 
 const BalanceInputs& TARVEK::balance_inputs() {
   if (balances_) return *balances_;
-  // The amount and quantity columns are reduced to the two amounts of each
-  // row as each file is read: the four columns are never held for all files.
-  BalanceInputs inputs;
-  const std::size_t total_bytes = total_file_bytes(account_bookings);
-  inputs.rows = read_balance_rows(base_dir + "/data", account_bookings, nullptr,
-                                  [&](Table& file, std::size_t first_row, const std::string& path) {
-                                    if (first_row == 0)
-                                      inputs.amounts.reserve(expected_rows(file.rows(), path, total_bytes));
-                                    inputs.origin.paths.push_back(path);
-                                    inputs.origin.first_rows.push_back(first_row);
-                                    inputs.amounts.take_from_file(file, first_row, inputs.origin);
-                                  });
-  inputs.columns = inputs.rows.cols() + inputs.amounts.columns();
+  BalanceInputs inputs{read_balance_rows_and_amounts(base_dir + "/data", account_bookings), {}};
   for (std::string_view name : names::kTranslatedColumns)
     if (inputs.rows.find(name)) inputs.clashing.push_back(name);
   balances_ = std::move(inputs);

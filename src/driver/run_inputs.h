@@ -7,9 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ledger/balance_amounts.h"
+#include "ledger/balance_rows.h"
 #include "ledger/bookings.h"
-#include "ledger/row_origin.h"
 #include "mapping/account_translation.h"
 #include "mapping/make_site.h"
 #include "table/table.h"
@@ -25,13 +24,8 @@ struct TranslationInputs {
   TranslationIndex index;
 };
 
-// The balance rows joined from every balance file, their amounts, and where
-// each row came from.
-struct BalanceInputs {
-  Table rows;              // every balance column but the amount and quantity columns
-  BalanceAmounts amounts;  // worked out from those as the files were read
-  std::size_t columns = 0;  // all balance columns, as the protocol log counts them
-  RowOrigin origin;
+// The balance rows joined from every balance file with their amounts.
+struct BalanceInputs : BalanceRows {
   // Balance columns named like a translated column: carried through the
   // bookings so that the join meets the clash.
   std::vector<std::string_view> clashing;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "ledger/balance_join.h"
@@ -71,6 +72,22 @@ Table read_balance_rows(const std::string& data_dir, const std::vector<std::stri
     }
   }
   return rows;
+}
+
+BalanceRows read_balance_rows_and_amounts(const std::string& data_dir, const std::vector<std::string>& paths) {
+  BalanceRows out;
+  const std::size_t total_bytes = total_file_bytes(paths);
+  out.rows = read_balance_rows(data_dir, paths, nullptr, [&](Table& file, std::size_t first_row, const std::string& path) {
+    // Room for all rows at the first file's density and a tenth more: room
+    // that grows leaves the old room unused.
+    if (first_row == 0)
+      out.amounts.reserve(file.rows() * total_bytes / std::max<std::size_t>(1, total_file_bytes({path})) * 11 / 10);
+    out.origin.paths.push_back(path);
+    out.origin.first_rows.push_back(first_row);
+    out.amounts.take_from_file(file, first_row, out.origin);
+  });
+  out.columns = out.rows.cols() + out.amounts.columns();
+  return out;
 }
 
 }  // namespace tarvek

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ledger/balance_amounts.h"
+#include "ledger/row_origin.h"
 #include "table/table.h"
 
 namespace tarvek {
@@ -34,5 +36,19 @@ using TakeFromFile = std::function<void(Table& file, std::size_t first_row, cons
 // each file first.
 Table read_balance_rows(const std::string& data_dir, const std::vector<std::string>& paths,
                         std::vector<std::size_t>* rows_per_file = nullptr, const TakeFromFile& take = nullptr);
+
+// The balance rows as a run holds them: the amount and quantity columns are
+// reduced to the two amounts of each row as each file is read, so the four
+// columns are never held for all files at once.
+struct BalanceRows {
+  Table rows;              // every balance column but the amount and quantity columns
+  BalanceAmounts amounts;  // of the same rows
+  RowOrigin origin;        // the file of each row
+  std::size_t columns = 0;  // all balance columns, the four included
+};
+
+// Reads the balance files as read_balance_rows does, taking the amounts out
+// of each file; throws as read_balance_rows does.
+BalanceRows read_balance_rows_and_amounts(const std::string& data_dir, const std::vector<std::string>& paths);
 
 }  // namespace tarvek
