@@ -44,7 +44,6 @@ TEST(BalanceAmounts, SumsRoundedMissingWhereACellIsAndTheColumnsTakenOut) {
   a.take_from_file(file, 0, RowOrigin{{"f.csv"}, {0}});
   EXPECT_EQ(file.names(), (std::vector<std::string>{"Konto_Nr_H\xE4ndler", "Bookkeep Period", "Extra"}));
   EXPECT_EQ(a.rows(), 3u);
-  EXPECT_EQ(a.columns(), 4u);
   EXPECT_EQ(a.money(0), std::optional<double>(99.5));
   EXPECT_EQ(a.money(1), std::nullopt);
   EXPECT_EQ(a.money(2), std::optional<double>(0.0));
@@ -88,7 +87,6 @@ TEST(BalanceAmounts, ColumnsThatFilesLack) {
   a.take_from_file(without, 3, RowOrigin{{"a.csv", "b.csv"}, {0, 3}});
   EXPECT_EQ(a.money(0), std::optional<double>(1.0));
   EXPECT_EQ(a.money(3), std::nullopt);
-  EXPECT_EQ(a.columns(), 2u);
   EXPECT_NO_THROW(a.require_money_columns("a.csv, b.csv"));
   EXPECT_EQ(error_of([&] { a.require_quantity_columns("a.csv, b.csv"); }),
             "missing column 'Debit Quantity' in a.csv, b.csv");

@@ -53,6 +53,10 @@ TEST_F(BalanceFiles, ReadBalanceRowsReadsAndJoinsInListOrder) {
   expect_cells(j.at(names::kCreditAmount), {D(-50.5), D(-1.0), M});
   EXPECT_EQ(j.at("Note").kind(), ColumnKind::Text);
   expect_cells(j.at("Note"), {M, T("hello"), M});
+  // A run keeps only what reaches an output, and counts every column.
+  const BalanceRows kept = read_balance_rows_and_amounts(dir_, {first, second});
+  EXPECT_EQ(kept.rows.names(), (std::vector<std::string>{std::string(names::kDealerAccount), "Bookkeep Period"}));
+  EXPECT_EQ(kept.columns, 5u);
 
   EXPECT_EQ(error_of([&] { read_balance_rows(dir_, {}); }), dir_ + ": no balance file GuV_Bilanz_Salden*.csv: nothing to join");
   EXPECT_EQ(error_of([&] { read_balance_rows(dir_, {first, dir_ + "/gone.csv"}); }),

@@ -45,9 +45,6 @@ class BalanceAmounts {
   std::optional<double> money(std::size_t row) const { return amount(row, kMoney); }
   std::optional<double> quantity(std::size_t row) const { return amount(row, kQuantity); }
 
-  // How many of the four columns any file had: they count among the
-  // balance columns.
-  std::size_t columns() const { return present_.cols(); }
   std::size_t rows() const { return state_.size(); }
 
  private:

@@ -25,6 +25,14 @@ InputOptions balance_options(std::size_t reserve_bytes) {
   return options;
 }
 
+// Columns named like a translated column are kept: the join with the
+// translation meets the clash.
+bool reaches_an_output(std::string_view name) {
+  if (name == names::kDealerAccount || name == names::kBookkeepPeriod) return true;
+  return std::find(std::begin(names::kTranslatedColumns), std::end(names::kTranslatedColumns), name) !=
+         std::end(names::kTranslatedColumns);
+}
+
 Table join_pair(Table a, Table b) {
   std::vector<Table> pair;
   pair.push_back(std::move(a));
@@ -76,6 +84,7 @@ Table read_balance_rows(const std::string& data_dir, const std::vector<std::stri
 
 BalanceRows read_balance_rows_and_amounts(const std::string& data_dir, const std::vector<std::string>& paths) {
   BalanceRows out;
+  std::vector<std::string> all_names;  // of all files, for the count
   const std::size_t total_bytes = total_file_bytes(paths);
   out.rows = read_balance_rows(data_dir, paths, nullptr, [&](Table& file, std::size_t first_row, const std::string& path) {
     // Room for all rows at the first file's density and a tenth more: room
@@ -84,9 +93,15 @@ BalanceRows read_balance_rows_and_amounts(const std::string& data_dir, const std
       out.amounts.reserve(file.rows() * total_bytes / std::max<std::size_t>(1, total_file_bytes({path})) * 11 / 10);
     out.origin.paths.push_back(path);
     out.origin.first_rows.push_back(first_row);
+    for (const Column& c : file.columns)
+      if (std::find(all_names.begin(), all_names.end(), c.name) == all_names.end()) all_names.push_back(c.name);
     out.amounts.take_from_file(file, first_row, out.origin);
+    std::vector<Column> kept;
+    for (Column& c : file.columns)
+      if (reaches_an_output(c.name)) kept.push_back(std::move(c));
+    file.columns = std::move(kept);
   });
-  out.columns = out.rows.cols() + out.amounts.columns();
+  out.columns = all_names.size();
   return out;
 }
 

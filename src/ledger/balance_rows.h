@@ -37,14 +37,16 @@ using TakeFromFile = std::function<void(Table& file, std::size_t first_row, cons
 Table read_balance_rows(const std::string& data_dir, const std::vector<std::string>& paths,
                         std::vector<std::size_t>* rows_per_file = nullptr, const TakeFromFile& take = nullptr);
 
-// The balance rows as a run holds them: the amount and quantity columns are
-// reduced to the two amounts of each row as each file is read, so the four
-// columns are never held for all files at once.
+// The balance rows as a run holds them, reduced as each file is read to what
+// reaches an output: the four amount and quantity columns to the two amounts
+// of each row, the other columns to the dealer account, the period key and
+// any column named like a translated column. No file's full table is held
+// longer than it takes to read it.
 struct BalanceRows {
-  Table rows;              // every balance column but the amount and quantity columns
+  Table rows;              // the columns kept
   BalanceAmounts amounts;  // of the same rows
   RowOrigin origin;        // the file of each row
-  std::size_t columns = 0;  // all balance columns, the four included
+  std::size_t columns = 0;  // all balance columns of all files, the kept and the others
 };
 
 // Reads the balance files as read_balance_rows does, taking the amounts out

@@ -66,14 +66,12 @@ bool always_double(const InputOptions& options, const std::string& name) {
   return std::find(options.always_double.begin(), options.always_double.end(), name) != options.always_double.end();
 }
 
-// Rows to make room for, from the line density of the first piece.
-std::size_t expected_rows(std::string_view first_piece, std::size_t file_size, const InputOptions& options) {
+// Rows to make room for in `bytes` of input, from the line density of the
+// first piece.
+std::size_t expected_rows(std::string_view first_piece, std::size_t bytes) {
   if (first_piece.empty()) return 0;
   const std::size_t lines = static_cast<std::size_t>(std::count(first_piece.begin(), first_piece.end(), '\n')) + 1;
-  // Room for further files: lines differ in length from file to file, and
-  // room that is never written costs address space only.
-  if (options.reserve_bytes > file_size) return 2 * lines * options.reserve_bytes / first_piece.size() + 16;
-  return lines * file_size / first_piece.size() + 16;
+  return lines * bytes / first_piece.size() + 16;
 }
 
 // The columns of one file while its records are read.
@@ -127,11 +125,17 @@ std::vector<Column> inferred_texts(const std::string& path, const InputOptions& 
 
 Table read_input_csv(const std::string& path, const InputOptions& options) {
   FileRecords records(path, options.read_buffer_bytes);
-  const std::size_t rows = expected_rows(records.first_piece(), records.file_size(), options);
+  const std::size_t rows = expected_rows(records.first_piece(), records.file_size());
+  // Room for further files in the text columns: lines differ in length
+  // from file to file, and room that is never written costs address space
+  // only.
+  const std::size_t text_rows = options.reserve_bytes > records.file_size()
+                                    ? 2 * expected_rows(records.first_piece(), options.reserve_bytes)
+                                    : rows;
   const Header header = read_header(records, path, options);
   const std::size_t ncols = header.names.size(), ntext = header.text_columns;
   Builders columns;
-  for (std::size_t c = 0; c < ntext; ++c) columns.texts.emplace_back(header.names[c], rows, false);
+  for (std::size_t c = 0; c < ntext; ++c) columns.texts.emplace_back(header.names[c], text_rows, false);
   for (std::size_t c = ntext; c < ncols; ++c)
     columns.numbers.emplace_back(rows, always_double(options, header.names[c]));
   read_rows(records, path, header, columns);

@@ -16,7 +16,7 @@ struct InputOptions {
   std::size_t text_columns = 0;            // leading columns read as text, by position
   std::vector<std::string> always_double;  // inferred columns never read as whole numbers
   std::vector<std::string> required;       // names the header must hold, else an error names the file
-  std::size_t reserve_bytes = 0;           // size the columns for at least this many bytes of input
+  std::size_t reserve_bytes = 0;           // size the text columns for at least this many bytes of input
   std::size_t read_buffer_bytes = 1u << 20;  // the file is read in pieces of this size (at least 1)
 };
 
