@@ -148,12 +148,13 @@ BookingSet assemble_bookings(const Table& balance_rows, const BalanceAmounts& am
   classes.prev_year = {};
   const Column& dealer = balance_rows.at(names::kDealerAccount, what);
   std::vector<Row> balance_opening;
+  // Each account is tested once: an account has a row in most periods.
+  DistinctTextMap is_balance(dealer, [](std::string_view account, std::size_t) { return is_balance_account(account); });
   for (Row r : opening) {
-    std::optional<std::string_view> account = dealer.text_or_missing(r);
-    if (!account)
+    if (dealer.is_missing(r))
       throw Error(origin.describe(r) + ": opening row without a dealer account '" +
                   std::string(names::kDealerAccount) + "'");
-    if (is_balance_account(*account)) balance_opening.push_back(r);
+    if (is_balance(r)) balance_opening.push_back(r);
   }
 
   amounts.require_money_columns(what);
@@ -196,8 +197,19 @@ BookingSet assemble_bookings(const Table& balance_rows, const BalanceAmounts& am
   for (const Column& c : balance_rows.columns)
     if (std::find(carried.begin(), carried.end(), c.name) != carried.end()) out.columns.push_back(c.take(rows));
   Column& out_period = out.at(names::kBookkeepPeriod);
-  if (!set.prev_year_closed)
-    for (std::size_t i = 0; i < opening_rows; ++i) out_period.set(i, Cell::of_text(keys.opening));
+  if (!set.prev_year_closed && opening_rows > 0) {
+    // The key is interned once: the opening rows are a year's worth.
+    const Cell opening_key = Cell::of_text(keys.opening);
+    out_period.set(0, opening_key);  // a column of numbers turns mixed here
+    for (std::size_t i = 1; i < opening_rows; ++i) {
+      if (out_period.kind() != ColumnKind::Text) {
+        out_period.set(i, opening_key);
+        continue;
+      }
+      out_period.mutable_codes()[i] = out_period.codes()[0];
+      if (!out_period.missing_marks().empty()) out_period.mutable_missing()[i] = 0;
+    }
+  }
   if (carry_row) {
     // The carry-forward booking: every other column stays missing.
     for (Column& c : out.columns) {
