@@ -34,6 +34,10 @@ TEST(NumberColumnBuilder, KindComesFromEveryCell) {
       {"a comma after whole numbers", {"7", "0,5"}, false, false, ColumnKind::Double, {D(7.0), D(0.5)}},
       {"beyond 64 bits", {"1", "-9223372036854775809"}, false, false, ColumnKind::Double,
        {D(1.0), D(-9223372036854775809.0)}},
+      // Whole numbers of a doubles column round as the decimal text does:
+      // 2^53 + 1 lies halfway and goes to the even neighbour.
+      {"whole numbers beyond 2^53 forced to doubles", {"9007199254740993", "+12", "-9223372036854775809"}, true,
+       false, ColumnKind::Double, {D(9007199254740992.0), D(12.0), D(-9223372036854775809.0)}},
       {"a text after numbers", {"1", "x", "2"}, false, true, ColumnKind::Text, {}},
       {"a text first", {"x", "1"}, true, true, ColumnKind::Text, {}},
   };
@@ -51,12 +55,14 @@ TEST(NumberColumnBuilder, KindComesFromEveryCell) {
 }
 
 TEST(NumberColumnBuilder, NegativeZeroKeepsItsSignOnceTheColumnIsDoubles) {
-  NumberColumnBuilder b(2, false);
-  b.push("-0");
-  b.push("");
-  const Column col = b.take("v");
-  ASSERT_EQ(col.kind(), ColumnKind::Double);
-  EXPECT_TRUE(std::signbit(col.doubles()[0]));
+  for (bool never_int : {false, true}) {
+    NumberColumnBuilder b(2, never_int);
+    b.push("-0");
+    b.push("");
+    const Column col = b.take("v");
+    ASSERT_EQ(col.kind(), ColumnKind::Double);
+    EXPECT_TRUE(std::signbit(col.doubles()[0])) << never_int;
+  }
 }
 
 TEST(TextColumnBuilder, MissingWordsOnlyWhenAskedAndOneCodePerText) {

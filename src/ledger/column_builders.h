@@ -87,11 +87,14 @@ inline void NumberColumnBuilder::push(std::string_view s) {
     return;
   }
   if (!missing_.empty()) missing_.push_back(0);
-  if (t.whole && int_column_) {
+  if (t.whole) {
+    // Whole numbers (most quantities are "0") are read as integers: the
+    // conversion rounds to nearest as the decimal parse does, at a fraction
+    // of its cost.
     std::int64_t v = 0;
     auto res = std::from_chars(t.body.data(), t.body.data() + t.body.size(), v);
     if (res.ec == std::errc()) {
-      ints_.push_back(v);
+      if (int_column_) ints_.push_back(v);
       doubles_.push_back(v == 0 && t.negative ? -0.0 : static_cast<double>(v));
       return;
     }
