@@ -4,6 +4,9 @@
 #include <array>
 #include <unordered_set>
 
+#include <absl/container/flat_hash_set.h>
+#include <absl/hash/hash.h>
+
 #include "ledger/header_hint.h"
 #include "table/error.h"
 #include "table/names.h"
@@ -17,17 +20,43 @@ const std::array<std::string_view, 6> kTranslationColumns = {
     names::kDealerAccount, names::kSkrAccount, names::kMake,
     names::kMakeCode,      names::kSite,       names::kSiteCode};
 
-// Indices of the rows whose cells in `columns` equal those of an earlier row.
+// Text cells are equal exactly when their codes are, within a column; a
+// missing cell gets a code of its own.
+std::uint32_t code_or_missing(const Column& c, std::size_t row) {
+  return c.is_missing(row) ? UINT32_MAX : c.codes()[row];
+}
+
+// Flags the rows whose cells in `columns` equal those of an earlier row.
 std::vector<std::uint8_t> repeated_rows(const std::vector<const Column*>& columns, std::size_t rows) {
   std::vector<std::uint8_t> repeated(rows, 0);
-  std::unordered_set<std::string> seen;
-  seen.reserve(rows * 2);
-  std::string key;
-  for (std::size_t r = 0; r < rows; ++r) {
-    key.clear();
-    for (const Column* c : columns) append_cell_key(key, *c, r);
-    if (!seen.insert(key).second) repeated[r] = 1;
+  const bool all_texts =
+      std::all_of(columns.begin(), columns.end(), [](const Column* c) { return c->kind() == ColumnKind::Text; });
+  if (!all_texts) {  // cells of other kinds compare by their byte keys
+    std::unordered_set<std::string> seen;
+    seen.reserve(rows * 2);
+    std::string key;
+    for (std::size_t r = 0; r < rows; ++r) {
+      key.clear();
+      for (const Column* c : columns) append_cell_key(key, *c, r);
+      if (!seen.insert(key).second) repeated[r] = 1;
+    }
+    return repeated;
   }
+  // Rows stand for themselves in the set, hashed and compared by their codes:
+  // no key is built.
+  auto hash = [&](std::uint32_t row) {
+    std::size_t h = 0;
+    for (const Column* c : columns) h = absl::HashOf(h, code_or_missing(*c, row));
+    return h;
+  };
+  auto equal = [&](std::uint32_t a, std::uint32_t b) {
+    for (const Column* c : columns)
+      if (code_or_missing(*c, a) != code_or_missing(*c, b)) return false;
+    return true;
+  };
+  absl::flat_hash_set<std::uint32_t, decltype(hash), decltype(equal)> seen(rows, hash, equal);
+  for (std::size_t r = 0; r < rows; ++r)
+    if (!seen.insert(static_cast<std::uint32_t>(r)).second) repeated[r] = 1;
   return repeated;
 }
 
