@@ -4,9 +4,20 @@
 
 namespace tarvek {
 
+namespace {
+
+constexpr int kKeptBlocks = 1 << 30;     // any block from the heap, not a fresh mapping
+constexpr int kReturnedBlocks = 1 << 20;  // blocks from 1 MiB on mapped on their own
+
+}  // namespace
+
 void keep_freed_memory() {
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);     // large blocks from the heap, not fresh mappings
+  mallopt(M_MMAP_THRESHOLD, kKeptBlocks);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);  // and kept when freed
 }
+
+FreedMemoryReturned::FreedMemoryReturned() { mallopt(M_MMAP_THRESHOLD, kReturnedBlocks); }
+
+FreedMemoryReturned::~FreedMemoryReturned() { mallopt(M_MMAP_THRESHOLD, kKeptBlocks); }
 
 }  // namespace tarvek

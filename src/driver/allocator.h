@@ -9,4 +9,16 @@ namespace tarvek {
 // memory for reuse; call once at program start. Never fails.
 void keep_freed_memory();
 
+// While one lives, large blocks are mapped on their own and go back to the
+// system when freed; afterwards freed memory is kept again. For a phase whose
+// large blocks are freed in an order that would leave holes in the heap
+// (reading one file after the other).
+class FreedMemoryReturned {
+ public:
+  FreedMemoryReturned();
+  ~FreedMemoryReturned();
+  FreedMemoryReturned(const FreedMemoryReturned&) = delete;
+  FreedMemoryReturned& operator=(const FreedMemoryReturned&) = delete;
+};
+
 }  // namespace tarvek

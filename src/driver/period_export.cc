@@ -3,6 +3,7 @@
 // anywhere ends the run with the entries made so far in the log.
 #include <algorithm>
 
+#include "driver/allocator.h"
 #include "driver/tarvek.h"
 #include "ledger/balance_rows.h"
 #include "ledger/input_csv.h"
@@ -99,7 +100,13 @@ const TranslationInputs& TARVEK::translation_inputs() {
 
 const BalanceInputs& TARVEK::balance_inputs() {
   if (balances_) return *balances_;
-  BalanceInputs inputs{read_balance_rows_and_amounts(base_dir + "/data", account_bookings), {}};
+  BalanceInputs inputs;
+  {
+    // Each file's own table is freed once it is joined; in the heap it would
+    // leave a hole that the next, larger file does not fit into.
+    const FreedMemoryReturned returned;
+    static_cast<BalanceRows&>(inputs) = read_balance_rows_and_amounts(base_dir + "/data", account_bookings);
+  }
   for (std::string_view name : names::kTranslatedColumns)
     if (inputs.rows.find(name)) inputs.clashing.push_back(name);
   balances_ = std::move(inputs);

@@ -86,11 +86,11 @@ BalanceRows read_balance_rows_and_amounts(const std::string& data_dir, const std
   BalanceRows out;
   std::vector<std::string> all_names;  // of all files, for the count
   const std::size_t total_bytes = total_file_bytes(paths);
+  // Room for the amounts of all rows before any file is read: room that
+  // grows leaves the old room unused, and room taken after a file's table
+  // keeps that table's room from the next file.
+  if (!paths.empty() && total_bytes > 0) out.amounts.reserve(estimate_rows(paths[0], total_bytes) * 11 / 10);
   out.rows = read_balance_rows(data_dir, paths, nullptr, [&](Table& file, std::size_t first_row, const std::string& path) {
-    // Room for all rows at the first file's density and a tenth more: room
-    // that grows leaves the old room unused.
-    if (first_row == 0)
-      out.amounts.reserve(file.rows() * total_bytes / std::max<std::size_t>(1, total_file_bytes({path})) * 11 / 10);
     out.origin.paths.push_back(path);
     out.origin.first_rows.push_back(first_row);
     for (const Column& c : file.columns)

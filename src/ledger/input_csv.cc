@@ -123,6 +123,12 @@ std::vector<Column> inferred_texts(const std::string& path, const InputOptions& 
 
 }  // namespace
 
+std::size_t estimate_rows(const std::string& path, std::size_t bytes) {
+  InputOptions options;
+  FileRecords records(path, options.read_buffer_bytes);
+  return expected_rows(records.first_piece(), bytes);
+}
+
 Table read_input_csv(const std::string& path, const InputOptions& options) {
   FileRecords records(path, options.read_buffer_bytes);
   const std::size_t rows = expected_rows(records.first_piece(), records.file_size());

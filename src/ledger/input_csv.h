@@ -27,6 +27,11 @@ struct InputOptions {
 // the line for a record longer than the header or a quote not closed.
 Table read_input_csv(const std::string& path, const InputOptions& options);
 
+// The rows of `bytes` of input written like the start of the file at `path`
+// (by the line density of its first piece), and some to spare; 0 for an
+// empty file. Throws Error naming the file when it cannot be read.
+std::size_t estimate_rows(const std::string& path, std::size_t bytes);
+
 // The translation file: the first 200 columns are text. Throws as
 // read_input_csv does.
 Table read_translation_file(const std::string& path);
