@@ -11,7 +11,13 @@ TextColumnBuilder::TextColumnBuilder(std::string name, std::size_t rows, bool mi
 }
 
 void TextColumnBuilder::make_last(std::string_view s) {
-  last_code_ = column_.intern(s);
+  Recent* slot = s.empty() ? nullptr : &recent_[recent_slot(s)];
+  if (slot != nullptr && !slot->text.empty() && slot->text == s) {
+    last_code_ = slot->code;
+  } else {
+    last_code_ = column_.intern(s);
+    if (slot != nullptr) *slot = {column_.text_of_code(last_code_), last_code_};
+  }
   last_ = column_.text_of_code(last_code_);
   has_last_ = true;
 }

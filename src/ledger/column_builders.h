@@ -5,6 +5,7 @@
 // runs for every field of a file and is inline; its rare paths are not.
 #pragma once
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,9 @@
 namespace tarvek {
 
 // Builds a text column; a run of equal texts (an account's rows often stand
-// together) is interned once.
+// together) is interned once, and a text seen lately (the period keys of an
+// account's rows) is found by a glance at its last bytes before the pool is
+// asked.
 class TextColumnBuilder {
  public:
   // A new column with room for `rows`. `missing_words`: the words of
@@ -32,7 +35,17 @@ class TextColumnBuilder {
  private:
   void make_last(std::string_view field);  // interns a text other than the last
 
+  struct Recent {
+    std::string_view text;  // kept in the pool; empty: no text yet
+    std::uint32_t code = 0;
+  };
+  static std::size_t recent_slot(std::string_view text) {
+    const std::size_t n = text.size();
+    return (n * 7 + static_cast<unsigned char>(text[n - 1]) * 3 + static_cast<unsigned char>(text[n / 2])) % 32;
+  }
+
   Column column_;
+  std::array<Recent, 32> recent_{};
   bool missing_words_;
   bool has_last_ = false;
   std::string_view last_;  // the text of the last cell pushed, kept in the pool
