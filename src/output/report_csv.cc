@@ -1,11 +1,11 @@
 #include "output/report_csv.h"
 
 #include <charconv>
-#include <deque>
 #include <optional>
 #include <vector>
 
 #include "output/atomic_file.h"
+#include "output/text_forms.h"
 #include "table/error.h"
 #include "table/number_text.h"
 
@@ -13,7 +13,11 @@ namespace tarvek {
 
 namespace {
 
-bool needs_quotes(std::string_view text) { return text.find_first_of(";\"\r\n") != std::string_view::npos; }
+bool needs_quotes(std::string_view text) {
+  for (char c : text)
+    if (c == ';' || c == '"' || c == '\r' || c == '\n') return true;
+  return false;
+}
 
 void append_quoted(std::string& out, std::string_view text) {
   out += '"';
@@ -52,36 +56,12 @@ void append_cell(std::string& out, const Cell& c) {
   }
 }
 
-// The fields of a text column by code, each made on first use: a column
-// repeats few texts many times (an account thousands of times), so the
-// quoting rule runs once per distinct text instead of once per cell. A pool
-// far larger than the column (shared with bigger columns) is not worth a
-// field per code; then the rule runs per cell.
-class TextFields {
- public:
-  explicit TextFields(const Column& col) : col_(&col) {
-    if (col.pool_size() <= 2 * col.size() + 1024) fields_.resize(col.pool_size());
-  }
-
-  void append(std::string& out, std::uint32_t code) {
-    if (fields_.empty()) return append_field(out, col_->text_of_code(code));
-    std::string_view& field = fields_[code];
-    if (field.data() == nullptr) field = make_field(col_->text_of_code(code));
-    out += field;
-  }
-
- private:
-  std::string_view make_field(std::string_view text) {
-    if (!needs_quotes(text)) return text;
-    std::string& quoted = quoted_.emplace_back();
-    append_quoted(quoted, text);
-    return quoted;
-  }
-
-  const Column* col_;
-  std::vector<std::string_view> fields_;  // a view without data: not made yet
-  std::deque<std::string> quoted_;        // a deque keeps each field at its address
-};
+// The field of a text: the text itself, or its quoted copy in `built`.
+std::string_view field_of(std::string_view text, std::string& built) {
+  if (!needs_quotes(text)) return text;
+  append_quoted(built, text);
+  return built;
+}
 
 // The cells of one column, written by a form chosen once per column, so that
 // the row loop reads the column's own storage without a kind switch per cell.
@@ -120,7 +100,7 @@ class ColumnWriter {
   void append(std::string& out, std::size_t row) {
     if (missing_ != nullptr && missing_[row] != 0) return;
     switch (form_) {
-      case Form::Text: texts_->append(out, codes_[row]); break;
+      case Form::Text: out += texts_->get(codes_[row], field_of); break;
       case Form::Int: append_int(out, ints_[row]); break;
       case Form::IntAsDouble: append_double(out, static_cast<double>(ints_[row])); break;
       case Form::Double: append_double(out, doubles_[row]); break;
@@ -139,7 +119,7 @@ class ColumnWriter {
   const std::uint8_t* flags_ = nullptr;
   const Cell* cells_ = nullptr;
   const std::uint8_t* missing_ = nullptr;  // null when the column has no marks
-  std::optional<TextFields> texts_;       // Text only
+  std::optional<TextForms> texts_;        // Text only
 };
 
 }  // namespace
