@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
+#include "output/text_forms.h"
 #include "table/control_characters.h"
 #include "table/error.h"
 #include "table/latin1.h"
@@ -67,13 +69,16 @@ struct Leaf {
   std::string open;   // indentation and start tag
   std::string close;  // end tag and line end
   std::string empty;  // indentation, empty-element tag and line end
+  std::string zero;   // the whole line of the value "0"
   std::string name;   // for messages
 };
 
 Leaf make_leaf(std::string_view name, int depth) {
   std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
   std::string tag = utf8_of(name);
-  return Leaf{indent + "<" + tag + ">", "</" + tag + ">\r\n", indent + "<" + tag + "/>\r\n", std::string(name)};
+  std::string open = indent + "<" + tag + ">", close = "</" + tag + ">\r\n";
+  std::string zero = open + "0" + close;
+  return Leaf{std::move(open), std::move(close), indent + "<" + tag + "/>\r\n", std::move(zero), std::string(name)};
 }
 
 void append_open(std::string& out, std::string_view name, int depth) {
@@ -213,53 +218,165 @@ void append_site_list(std::string& out, const std::vector<SiteEntry>& sites) {
   }
 }
 
+// What can keep a record leaf from being written.
+enum class LeafFault : std::uint8_t { None, InfiniteAmount, ControlCharacter };
+
+// The leaf line of a text: empty element, "0" for "nan", else the escaped
+// text in `built`; a view without data when the text holds a forbidden
+// control character.
+std::string_view text_leaf(const Leaf& leaf, std::string_view text, std::string& built) {
+  if (text.empty()) return leaf.empty;
+  if (text == "nan") return leaf.zero;
+  built += leaf.open;
+  if (!append_text(built, text)) return {};
+  built += leaf.close;
+  return built;
+}
+
+// The leaves of one record element, written by a form chosen once from the
+// kind of its column, so that the row loop reads the column's own storage
+// without a kind switch per cell. Numbers and flags need no escaping, and a
+// text is escaped once per distinct text.
+class LeafWriter {
+ public:
+  // `source` is the element's column, or null when the table has none.
+  LeafWriter(const Leaf& leaf, const Column* source) : leaf_(&leaf) {
+    if (source == nullptr) return;
+    switch (source->kind()) {
+      case ColumnKind::Text:
+        form_ = Form::Text;
+        codes_ = source->codes().data();
+        texts_.emplace(*source);
+        break;
+      case ColumnKind::Int:
+        form_ = Form::Int;
+        ints_ = source->ints().data();
+        break;
+      case ColumnKind::Double:
+        form_ = Form::Double;
+        doubles_ = source->doubles().data();
+        break;
+      case ColumnKind::Flag:
+        form_ = Form::Flag;
+        flags_ = source->flags().data();
+        break;
+      case ColumnKind::Mixed:
+        form_ = Form::Mixed;
+        cells_ = source->cells().data();
+        break;
+    }
+    if (!source->missing_marks().empty()) missing_ = source->missing_marks().data();
+  }
+
+  // Appends the leaf of one row as xml_value_text gives its value; a missing
+  // cell and an absent column give "0".
+  LeafFault append(std::string& out, std::size_t row) {
+    if (form_ == Form::Zero || (missing_ != nullptr && missing_[row] != 0)) {
+      out += leaf_->zero;
+      return LeafFault::None;
+    }
+    switch (form_) {
+      case Form::Zero: break;
+      case Form::Text: {
+        const std::string_view line =
+            texts_->get(codes_[row], [this](std::string_view text, std::string& built) {
+              return text_leaf(*leaf_, text, built);
+            });
+        if (line.data() == nullptr) return LeafFault::ControlCharacter;
+        out += line;
+        break;
+      }
+      case Form::Int:
+        out += leaf_->open;
+        append_int(out, ints_[row]);
+        out += leaf_->close;
+        break;
+      case Form::Double:
+        if (std::isinf(doubles_[row])) return LeafFault::InfiniteAmount;
+        out += leaf_->open;
+        append_hundredths(out, doubles_[row]);
+        out += leaf_->close;
+        break;
+      case Form::Flag:
+        out += leaf_->open;
+        out += flags_[row] != 0 ? "True" : "False";
+        out += leaf_->close;
+        break;
+      case Form::Mixed: return append_cell(out, cells_[row]);
+    }
+    return LeafFault::None;
+  }
+
+ private:
+  enum class Form : std::uint8_t { Zero, Text, Int, Double, Flag, Mixed };
+
+  // A cell of a mixed column, by the cell's own kind.
+  LeafFault append_cell(std::string& out, const Cell& cell) {
+    bool infinite = false;
+    const std::string_view text = value_text(CellView::of(cell), scratch_, infinite);
+    if (infinite) return LeafFault::InfiniteAmount;
+    return append_leaf(out, *leaf_, text) ? LeafFault::None : LeafFault::ControlCharacter;
+  }
+
+  const Leaf* leaf_;
+  Form form_ = Form::Zero;
+  // The storage of the column's kind; the others stay null.
+  const std::uint32_t* codes_ = nullptr;
+  const std::int64_t* ints_ = nullptr;
+  const double* doubles_ = nullptr;
+  const std::uint8_t* flags_ = nullptr;
+  const Cell* cells_ = nullptr;
+  const std::uint8_t* missing_ = nullptr;  // null when the column has no marks
+  std::optional<TextForms> texts_;        // Text only
+  std::string scratch_;                   // Mixed only
+};
+
 // One Record per row of `records`, one leaf per name of `record_elements`.
 void append_record_list(std::string& out, const std::vector<std::string>& record_elements, const Table& records) {
   const std::size_t rows = records.rows();
   if (rows == 0) {
     out += "  <RecordList/>\r\n";
-  } else {
-    std::vector<Leaf> leaves;
-    std::vector<const Column*> sources;
-    leaves.reserve(record_elements.size());
-    sources.reserve(record_elements.size());
-    for (const std::string& name : record_elements) {
-      leaves.push_back(make_leaf(name, 3));
-      sources.push_back(records.find(name));
-    }
-    const Column* account = records.find("Account");
-    auto record_name = [&](std::size_t row) {
-      std::string acc = "?";
-      if (account != nullptr) {
-        const CellView c = account->view(row);
-        bool infinite = false;
-        std::string scratch;
-        acc = value_text(c, scratch, infinite);
-        if (infinite) acc = c.d > 0 ? "inf" : "-inf";
-      }
-      return "record <Account " + printable(acc) + ">";
-    };
+    return;
+  }
+  std::vector<Leaf> leaves;
+  leaves.reserve(record_elements.size());
+  for (const std::string& name : record_elements) leaves.push_back(make_leaf(name, 3));
+  std::vector<LeafWriter> writers;  // each points at its leaf, which stays in place
+  writers.reserve(record_elements.size());
+  for (std::size_t e = 0; e < leaves.size(); ++e) writers.emplace_back(leaves[e], records.find(record_elements[e]));
 
-    std::string scratch;
-    append_open(out, "RecordList", 1);
-    for (std::size_t r = 0; r < rows; ++r) {
-      if (record_elements.empty()) {
-        out += "    <Record/>\r\n";
-        continue;
-      }
-      append_open(out, "Record", 2);
-      for (std::size_t e = 0; e < leaves.size(); ++e) {
-        bool infinite = false;
-        std::string_view text = sources[e] ? value_text(sources[e]->view(r), scratch, infinite) : "0";
-        if (infinite)
+  const Column* account = records.find("Account");
+  auto record_name = [&](std::size_t row) {
+    std::string acc = "?";
+    if (account != nullptr) {
+      const CellView c = account->view(row);
+      bool infinite = false;
+      std::string scratch;
+      acc = value_text(c, scratch, infinite);
+      if (infinite) acc = c.d > 0 ? "inf" : "-inf";
+    }
+    return "record <Account " + printable(acc) + ">";
+  };
+
+  append_open(out, "RecordList", 1);
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (record_elements.empty()) {
+      out += "    <Record/>\r\n";
+      continue;
+    }
+    out += "    <Record>\r\n";
+    for (std::size_t e = 0; e < writers.size(); ++e) {
+      switch (writers[e].append(out, r)) {
+        case LeafFault::None: break;
+        case LeafFault::InfiniteAmount:
           throw Error("XML: infinite amount in <" + leaves[e].name + "> of " + record_name(r));
-        if (!append_leaf(out, leaves[e], text))
+        case LeafFault::ControlCharacter:
           throw Error("XML: control character in <" + leaves[e].name + "> of " + record_name(r));
       }
-      append_close(out, "Record", 2);
     }
-    append_close(out, "RecordList", 1);
+    out += "    </Record>\r\n";
   }
+  append_close(out, "RecordList", 1);
 }
 
 }  // namespace
