@@ -150,6 +150,16 @@ TEST(ReportCsv, NumberColumns) {
             "1;1,0;17980,78;5802,469999999999\r\n");
 }
 
+// Fields far longer than the guess the writer reserves for come out whole.
+TEST(ReportCsv, LongFieldsOutgrowTheReservation) {
+  const std::string long_text(300000, 'x'), long_quoted = long_text + ";" + long_text;
+  Table t;
+  t.add(Column::of_texts("t", {long_text, long_quoted, long_text}));
+  t.add(Column::of_doubles("amount", {1.5, -2.0, 0.25}));
+  EXPECT_EQ(report_csv_text(t, false), "t;amount\r\n" + long_text + ";1,5\r\n\"" + long_quoted + "\";-2,0\r\n" +
+                                           long_text + ";0,25\r\n");
+}
+
 TEST(ReportCsv, QuotingRule) {
   const struct {
     const char* text;

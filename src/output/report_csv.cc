@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output/atomic_file.h"
+#include "output/text_buffer.h"
 #include "output/text_forms.h"
 #include "table/error.h"
 #include "table/number_text.h"
@@ -33,20 +34,28 @@ void append_field(std::string& out, std::string_view text) {
   else out += text;
 }
 
-void append_int(std::string& out, std::int64_t v) {
-  char buf[24];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, res.ptr);
+void append_field(TextBuffer& out, std::string_view text) {
+  if (!needs_quotes(text)) return out.append(text);
+  std::string quoted;
+  append_quoted(quoted, text);
+  out.append(quoted);
+}
+
+void append_int(TextBuffer& out, std::int64_t v) {
+  char* p = out.room(20);
+  out.advance_to(std::to_chars(p, p + 20, v).ptr);
 }
 
 // Number texts hold digits, ',', 'e', signs or "inf": never a character that
 // needs quotes.
-void append_double(std::string& out, double v) { append_number_text(out, v, ','); }
+void append_double(TextBuffer& out, double v) {
+  out.advance_to(write_number_text(out.room(kNumberTextRoom), v, ','));
+}
 
-void append_flag(std::string& out, bool v) { out += v ? std::string_view("True") : std::string_view("False"); }
+void append_flag(TextBuffer& out, bool v) { out.append(v ? std::string_view("True") : std::string_view("False")); }
 
 // One cell of a mixed column, by the cell's own kind.
-void append_cell(std::string& out, const Cell& c) {
+void append_cell(TextBuffer& out, const Cell& c) {
   switch (c.kind) {
     case CellKind::Missing: break;
     case CellKind::Text: append_field(out, c.text); break;
@@ -97,10 +106,10 @@ class ColumnWriter {
   }
 
   // Appends the field of one row; a missing cell gives the empty field.
-  void append(std::string& out, std::size_t row) {
+  void append(TextBuffer& out, std::size_t row) {
     if (missing_ != nullptr && missing_[row] != 0) return;
     switch (form_) {
-      case Form::Text: out += texts_->get(codes_[row], field_of); break;
+      case Form::Text: out.append(texts_->get(codes_[row], field_of)); break;
       case Form::Int: append_int(out, ints_[row]); break;
       case Form::IntAsDouble: append_double(out, static_cast<double>(ints_[row])); break;
       case Form::Double: append_double(out, doubles_[row]); break;
@@ -172,12 +181,11 @@ std::size_t line_estimate(const Table& table, bool write_label) {
 std::string report_csv_text(const Table& table, bool write_label) {
   check_sizes(table, write_label);
   const std::size_t rows = table.rows();
-  std::string out;
-  out.reserve(64 + (rows + 1) * line_estimate(table, write_label));
+  TextBuffer out({}, 64 + (rows + 1) * line_estimate(table, write_label));
 
   bool first = true;
   auto separate = [&] {
-    if (!first) out += ';';
+    if (!first) out.push_back(';');
     first = false;
   };
   if (write_label) {
@@ -188,7 +196,7 @@ std::string report_csv_text(const Table& table, bool write_label) {
     separate();
     append_field(out, col.name);
   }
-  out += "\r\n";
+  out.append("\r\n");
 
   std::vector<ColumnWriter> writers(table.columns.begin(), table.columns.end());
   for (std::size_t r = 0; r < rows; ++r) {
@@ -201,9 +209,9 @@ std::string report_csv_text(const Table& table, bool write_label) {
       separate();
       writer.append(out, r);
     }
-    out += "\r\n";
+    out.append("\r\n");
   }
-  return out;
+  return std::move(out).take();
 }
 
 void write_report_csv(const Table& table, const std::string& path, bool write_label) {

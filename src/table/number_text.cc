@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace tarvek {
 
@@ -19,10 +20,6 @@ std::string number_text(double x, char decimal_mark) {
 }
 
 namespace {
-
-// The longest text: a sign, "0," and three zeros before 17 digits, or a sign,
-// 17 digits, a mark and "e-324".
-constexpr std::size_t kTextRoom = 32;
 
 // Amounts are mostly whole cents, and the general path below costs a
 // scientific conversion and a rearrangement. Writes the text of ax (positive,
@@ -47,7 +44,7 @@ char* write_whole_cents(char* p, double ax, char decimal_mark) {
 // Writes the text of ax (positive, finite) from its shortest round-trip
 // digits in scientific form, d[.ddd]e[+-]xx; returns the end.
 char* write_shortest(char* p, double ax, char decimal_mark) {
-  char sci[kTextRoom];
+  char sci[kNumberTextRoom];
   const char* const sci_end = std::to_chars(sci, sci + sizeof sci, ax, std::chars_format::scientific).ptr;
   char digits[20];
   std::size_t n = 0;
@@ -99,26 +96,30 @@ char* write_shortest(char* p, double ax, char decimal_mark) {
 
 }  // namespace
 
-void append_number_text(std::string& out, double x, char decimal_mark) {
-  if (std::isnan(x)) return;
+// The longest text is a sign, "0," and three zeros before 17 digits, or a
+// sign, 17 digits, a mark and "e-324": well within kNumberTextRoom.
+char* write_number_text(char* p, double x, char decimal_mark) {
+  if (std::isnan(x)) return p;
   if (std::isinf(x)) {
-    out += x > 0 ? "inf" : "-inf";
-    return;
+    if (x < 0) *p++ = '-';
+    std::memcpy(p, "inf", 3);
+    return p + 3;
   }
-  char text[kTextRoom];
-  char* p = text;
   if (std::signbit(x)) *p++ = '-';
   const double ax = std::fabs(x);
   if (ax == 0.0) {
     *p++ = '0';
     *p++ = decimal_mark;
     *p++ = '0';
-  } else if (char* end = write_whole_cents(p, ax, decimal_mark)) {
-    p = end;
-  } else {
-    p = write_shortest(p, ax, decimal_mark);
+    return p;
   }
-  out.append(text, p);
+  if (char* end = write_whole_cents(p, ax, decimal_mark)) return end;
+  return write_shortest(p, ax, decimal_mark);
+}
+
+void append_number_text(std::string& out, double x, char decimal_mark) {
+  char text[kNumberTextRoom];
+  out.append(text, static_cast<std::size_t>(write_number_text(text, x, decimal_mark) - text));
 }
 
 }  // namespace tarvek

@@ -5,6 +5,7 @@
 // the decimal mark) and the protocol log ('.').
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace tarvek {
@@ -14,6 +15,12 @@ namespace tarvek {
 std::string number_text(double x, char decimal_mark);
 // The same text appended to `out`, for writers that fill one buffer.
 void append_number_text(std::string& out, double x, char decimal_mark);
+
+// Room enough for any number text.
+inline constexpr std::size_t kNumberTextRoom = 32;
+// The same text written at `first`, which has kNumberTextRoom bytes of room;
+// returns the end of the text. For writers that fill a buffer through a cursor.
+char* write_number_text(char* first, double x, char decimal_mark);
 
 // A month, day or time field with two digits: 4 gives "04".
 std::string two_digits(int value);
