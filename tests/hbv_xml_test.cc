@@ -290,6 +290,15 @@ TEST(HbvDocument, FewRowsOfALargePool) {
             record_list({{{"Site", "S&lt;2999&gt;"}}, {{"Site", "S&lt;7&gt;"}}, {{"Site", "S&lt;2999&gt;"}}}));
 }
 
+// Texts far longer than the guess the writer reserves for come out whole.
+TEST(HbvDocument, LongTextsOutgrowTheReservation) {
+  const std::string long_text(300000, 'x');
+  Table rec;
+  rec.add(Column::of_texts("Site", {long_text, long_text + "&"}));
+  EXPECT_EQ(records_part(hbv_document({}, {}, {}, {"Site"}, rec)),
+            record_list({{{"Site", long_text.c_str()}}, {{"Site", (long_text + "&amp;").c_str()}}}));
+}
+
 std::string error_of(const std::function<void()>& f) {
   try {
     f();

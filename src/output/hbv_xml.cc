@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "output/text_buffer.h"
 #include "output/text_forms.h"
 #include "table/control_characters.h"
 #include "table/error.h"
@@ -107,31 +108,43 @@ bool append_leaf(std::string& out, const Leaf& leaf, std::string_view text) {
   return true;
 }
 
+// Room for the text of a whole number: a sign and 19 digits.
+constexpr std::size_t kIntRoom = 20;
+
+char* write_int(char* p, std::int64_t v) { return std::to_chars(p, p + kIntRoom, v).ptr; }
+
 void append_int(std::string& out, std::int64_t v) {
-  char buf[24];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, res.ptr);
+  char buf[kIntRoom];
+  out.append(buf, static_cast<std::size_t>(write_int(buf, v) - buf));
 }
 
-// x*100 in hundredths, x finite. One double multiplication, then rounding
-// half to even in the default rounding mode; the sign of a negative product
-// survives rounding to zero, so it is written "-0".
-void append_hundredths(std::string& out, double x) {
+// Room for the text of any amount in hundredths: the exact whole value of the
+// largest double has 309 digits, and a sign.
+constexpr std::size_t kHundredthsRoom = 320;
+
+// Writes x*100 in hundredths at `p`, x finite, and returns the end. One
+// double multiplication, then rounding half to even in the default rounding
+// mode; the sign of a negative product survives rounding to zero, so it is
+// written "-0".
+char* write_hundredths(char* p, double x) {
   if (std::isnan(x)) {
-    out += '0';
-    return;
+    *p = '0';
+    return p + 1;
   }
   double r = std::nearbyint(x * 100.0);
   if (r == 0.0) {
-    out += std::signbit(r) ? "-0" : "0";
-  } else if (std::fabs(r) < 9e18) {
-    append_int(out, static_cast<std::int64_t>(r));
-  } else {
-    // Beyond int64 every digit of the exact whole value is written out.
-    char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 0);
-    out.append(buf, res.ptr);
+    if (std::signbit(r)) *p++ = '-';
+    *p = '0';
+    return p + 1;
   }
+  if (std::fabs(r) < 9e18) return write_int(p, static_cast<std::int64_t>(r));
+  // Beyond int64 every digit of the exact whole value is written out.
+  return std::to_chars(p, p + kHundredthsRoom, r, std::chars_format::fixed, 0).ptr;
+}
+
+void append_hundredths(std::string& out, double x) {
+  char buf[kHundredthsRoom];
+  out.append(buf, static_cast<std::size_t>(write_hundredths(buf, x) - buf));
 }
 
 // The value text of one record leaf, for xml_value_text and the document
@@ -270,9 +283,9 @@ class LeafWriter {
 
   // Appends the leaf of one row as xml_value_text gives its value; a missing
   // cell and an absent column give "0".
-  LeafFault append(std::string& out, std::size_t row) {
+  LeafFault append(TextBuffer& out, std::size_t row) {
     if (form_ == Form::Zero || (missing_ != nullptr && missing_[row] != 0)) {
-      out += leaf_->zero;
+      out.append(leaf_->zero);
       return LeafFault::None;
     }
     switch (form_) {
@@ -283,24 +296,24 @@ class LeafWriter {
               return text_leaf(*leaf_, text, built);
             });
         if (line.data() == nullptr) return LeafFault::ControlCharacter;
-        out += line;
+        out.append(line);
         break;
       }
       case Form::Int:
-        out += leaf_->open;
-        append_int(out, ints_[row]);
-        out += leaf_->close;
+        out.append(leaf_->open);
+        out.advance_to(write_int(out.room(kIntRoom), ints_[row]));
+        out.append(leaf_->close);
         break;
       case Form::Double:
         if (std::isinf(doubles_[row])) return LeafFault::InfiniteAmount;
-        out += leaf_->open;
-        append_hundredths(out, doubles_[row]);
-        out += leaf_->close;
+        out.append(leaf_->open);
+        out.advance_to(write_hundredths(out.room(kHundredthsRoom), doubles_[row]));
+        out.append(leaf_->close);
         break;
       case Form::Flag:
-        out += leaf_->open;
-        out += flags_[row] != 0 ? "True" : "False";
-        out += leaf_->close;
+        out.append(leaf_->open);
+        out.append(flags_[row] != 0 ? "True" : "False");
+        out.append(leaf_->close);
         break;
       case Form::Mixed: return append_cell(out, cells_[row]);
     }
@@ -311,11 +324,14 @@ class LeafWriter {
   enum class Form : std::uint8_t { Zero, Text, Int, Double, Flag, Mixed };
 
   // A cell of a mixed column, by the cell's own kind.
-  LeafFault append_cell(std::string& out, const Cell& cell) {
+  LeafFault append_cell(TextBuffer& out, const Cell& cell) {
     bool infinite = false;
     const std::string_view text = value_text(CellView::of(cell), scratch_, infinite);
     if (infinite) return LeafFault::InfiniteAmount;
-    return append_leaf(out, *leaf_, text) ? LeafFault::None : LeafFault::ControlCharacter;
+    line_.clear();
+    if (!append_leaf(line_, *leaf_, text)) return LeafFault::ControlCharacter;
+    out.append(line_);
+    return LeafFault::None;
   }
 
   const Leaf* leaf_;
@@ -328,14 +344,14 @@ class LeafWriter {
   const Cell* cells_ = nullptr;
   const std::uint8_t* missing_ = nullptr;  // null when the column has no marks
   std::optional<TextForms> texts_;        // Text only
-  std::string scratch_;                   // Mixed only
+  std::string scratch_, line_;            // Mixed only
 };
 
 // One Record per row of `records`, one leaf per name of `record_elements`.
-void append_record_list(std::string& out, const std::vector<std::string>& record_elements, const Table& records) {
+void append_record_list(TextBuffer& out, const std::vector<std::string>& record_elements, const Table& records) {
   const std::size_t rows = records.rows();
   if (rows == 0) {
-    out += "  <RecordList/>\r\n";
+    out.append("  <RecordList/>\r\n");
     return;
   }
   std::vector<Leaf> leaves;
@@ -358,13 +374,13 @@ void append_record_list(std::string& out, const std::vector<std::string>& record
     return "record <Account " + printable(acc) + ">";
   };
 
-  append_open(out, "RecordList", 1);
+  out.append("  <RecordList>\r\n");
   for (std::size_t r = 0; r < rows; ++r) {
     if (record_elements.empty()) {
-      out += "    <Record/>\r\n";
+      out.append("    <Record/>\r\n");
       continue;
     }
-    out += "    <Record>\r\n";
+    out.append("    <Record>\r\n");
     for (std::size_t e = 0; e < writers.size(); ++e) {
       switch (writers[e].append(out, r)) {
         case LeafFault::None: break;
@@ -374,9 +390,9 @@ void append_record_list(std::string& out, const std::vector<std::string>& record
           throw Error("XML: control character in <" + leaves[e].name + "> of " + record_name(r));
       }
     }
-    out += "    </Record>\r\n";
+    out.append("    </Record>\r\n");
   }
-  append_close(out, "RecordList", 1);
+  out.append("  </RecordList>\r\n");
 }
 
 }  // namespace
@@ -384,17 +400,18 @@ void append_record_list(std::string& out, const std::vector<std::string>& record
 std::string hbv_document(const std::vector<HeaderField>& header, const std::vector<MakeEntry>& makes,
                          const std::vector<SiteEntry>& sites, const std::vector<std::string>& record_elements,
                          const Table& records) {
-  std::string out;
+  std::string head;
+  head.reserve(1024 + 160 * (makes.size() + sites.size()));
+  head += "<?xml version=\"1.0\" ?>\r\n";
+  append_open(head, "HbvData", 0);
+  append_header(head, header);
+  append_make_list(head, makes);
+  append_site_list(head, sites);
   // About 40 bytes per leaf line; one reservation spares most regrowth.
-  out.reserve(1024 + 160 * (makes.size() + sites.size()) + records.rows() * (40 * record_elements.size() + 40));
-  out += "<?xml version=\"1.0\" ?>\r\n";
-  append_open(out, "HbvData", 0);
-  append_header(out, header);
-  append_make_list(out, makes);
-  append_site_list(out, sites);
+  TextBuffer out(std::move(head), 64 + records.rows() * (40 * record_elements.size() + 40));
   append_record_list(out, record_elements, records);
-  append_close(out, "HbvData", 0);
-  return out;
+  out.append("</HbvData>\r\n");
+  return std::move(out).take();
 }
 
 }  // namespace tarvek
