@@ -1,6 +1,7 @@
 #include "output/report_csv.h"
 
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -52,7 +53,12 @@ void append_double(TextBuffer& out, double v) {
   out.advance_to(write_number_text(out.room(kNumberTextRoom), v, ','));
 }
 
-void append_flag(TextBuffer& out, bool v) { out.append(v ? std::string_view("True") : std::string_view("False")); }
+// One fixed eight-byte copy of the padded word instead of a copy of its length.
+void append_flag(TextBuffer& out, bool v) {
+  char* p = out.room(8);
+  std::memcpy(p, v ? "True\0\0\0\0" : "False\0\0\0", 8);
+  out.advance_to(p + (v ? 4 : 5));
+}
 
 // One cell of a mixed column, by the cell's own kind.
 void append_cell(TextBuffer& out, const Cell& c) {
@@ -183,31 +189,19 @@ std::string report_csv_text(const Table& table, bool write_label) {
   const std::size_t rows = table.rows();
   TextBuffer out({}, 64 + (rows + 1) * line_estimate(table, write_label));
 
-  bool first = true;
-  auto separate = [&] {
-    if (!first) out.push_back(';');
-    first = false;
-  };
-  if (write_label) {
-    separate();
-    append_field(out, table.label->name);
-  }
-  for (const Column& col : table.columns) {
-    separate();
-    append_field(out, col.name);
+  if (write_label) append_field(out, table.label->name);
+  for (std::size_t c = 0; c < table.cols(); ++c) {
+    if (c > 0 || write_label) out.push_back(';');
+    append_field(out, table.columns[c].name);
   }
   out.append("\r\n");
 
   std::vector<ColumnWriter> writers(table.columns.begin(), table.columns.end());
   for (std::size_t r = 0; r < rows; ++r) {
-    first = true;
-    if (write_label) {
-      separate();
-      append_field(out, table.label->values[r]);
-    }
-    for (ColumnWriter& writer : writers) {
-      separate();
-      writer.append(out, r);
+    if (write_label) append_field(out, table.label->values[r]);
+    for (std::size_t c = 0; c < writers.size(); ++c) {
+      if (c > 0 || write_label) out.push_back(';');
+      writers[c].append(out, r);
     }
     out.append("\r\n");
   }

@@ -29,14 +29,19 @@ class TextForms {
   // or until the next call when nothing is kept.
   template <class Make>
   std::string_view get(std::uint32_t code, Make&& make) {
-    scratch_.clear();
-    if (forms_.empty()) return make(col_->text_of_code(code), scratch_);
+    if (forms_.empty()) return made(code, make);
     std::string_view& form = forms_[code];
-    if (form.data() == nullptr) form = keep(make(col_->text_of_code(code), scratch_));
+    if (form.data() == nullptr) form = keep(made(code, make));
     return form;
   }
 
  private:
+  template <class Make>
+  std::string_view made(std::uint32_t code, Make& make) {
+    scratch_.clear();
+    return make(col_->text_of_code(code), scratch_);
+  }
+
   // A form built in the scratch string moves to its own string, which a
   // deque keeps at one address.
   std::string_view keep(std::string_view form) {
