@@ -122,5 +122,23 @@ TEST(NumberText, DecimalMarkIsTheOneAsked) {
   EXPECT_EQ(number_text(17980.78, '.'), "17980.78");
 }
 
+// Whole numbers up to the extremes of 64 bits fill at most the room given.
+TEST(NumberText, WholeNumbersFitTheirRoom) {
+  const struct {
+    std::int64_t v;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {-7, "-7"},
+      {1844, "1844"},
+      {std::numeric_limits<std::int64_t>::max(), "9223372036854775807"},
+      {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+  };
+  for (const auto& c : cases) {
+    char room[kIntTextRoom];
+    EXPECT_EQ(std::string(room, write_int_text(room, c.v)), c.text);
+  }
+}
+
 }  // namespace
 }  // namespace tarvek

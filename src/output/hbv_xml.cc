@@ -108,14 +108,9 @@ bool append_leaf(std::string& out, const Leaf& leaf, std::string_view text) {
   return true;
 }
 
-// Room for the text of a whole number: a sign and 19 digits.
-constexpr std::size_t kIntRoom = 20;
-
-char* write_int(char* p, std::int64_t v) { return std::to_chars(p, p + kIntRoom, v).ptr; }
-
 void append_int(std::string& out, std::int64_t v) {
-  char buf[kIntRoom];
-  out.append(buf, static_cast<std::size_t>(write_int(buf, v) - buf));
+  char buf[kIntTextRoom];
+  out.append(buf, static_cast<std::size_t>(write_int_text(buf, v) - buf));
 }
 
 // Room for the text of any amount in hundredths: the exact whole value of the
@@ -137,7 +132,7 @@ char* write_hundredths(char* p, double x) {
     *p = '0';
     return p + 1;
   }
-  if (std::fabs(r) < 9e18) return write_int(p, static_cast<std::int64_t>(r));
+  if (std::fabs(r) < 9e18) return write_int_text(p, static_cast<std::int64_t>(r));
   // Beyond int64 every digit of the exact whole value is written out.
   return std::to_chars(p, p + kHundredthsRoom, r, std::chars_format::fixed, 0).ptr;
 }
@@ -301,7 +296,7 @@ class LeafWriter {
       }
       case Form::Int:
         out.append(leaf_->open);
-        out.advance_to(write_int(out.room(kIntRoom), ints_[row]));
+        out.advance_to(write_int_text(out.room(kIntTextRoom), ints_[row]));
         out.append(leaf_->close);
         break;
       case Form::Double:

@@ -1,6 +1,5 @@
 #include "output/report_csv.h"
 
-#include <charconv>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -42,10 +41,7 @@ void append_field(TextBuffer& out, std::string_view text) {
   out.append(quoted);
 }
 
-void append_int(TextBuffer& out, std::int64_t v) {
-  char* p = out.room(20);
-  out.advance_to(std::to_chars(p, p + 20, v).ptr);
-}
+void append_int(TextBuffer& out, std::int64_t v) { out.advance_to(write_int_text(out.room(kIntTextRoom), v)); }
 
 // Number texts hold digits, ',', 'e', signs or "inf": never a character that
 // needs quotes.
