@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvek {
@@ -237,6 +238,67 @@ TEST(HbvDocument, MixedColumnCellsFollowTheValueRule) {
   EXPECT_EQ(records_part(doc), expected);
 }
 
+// The record list of a document whose records have the given leaves; a
+// value of nullptr is an empty-element tag.
+std::string record_list(const std::vector<std::vector<std::pair<const char*, const char*>>>& records) {
+  std::string out = "  <RecordList>\r\n";
+  for (const auto& leaves : records) {
+    out += "    <Record>\r\n";
+    for (const auto& [name, value] : leaves)
+      out += value == nullptr ? std::string("      <") + name + "/>\r\n"
+                              : std::string("      <") + name + ">" + value + "</" + name + ">\r\n";
+    out += "    </Record>\r\n";
+  }
+  return out + "  </RecordList>\r\n</HbvData>\r\n";
+}
+
+Column with_missing(Column c, std::initializer_list<std::size_t> rows) {
+  for (std::size_t r : rows) c.set_missing(r);
+  return c;
+}
+
+// Each column kind gives the leaves xml_value_text gives its cells: repeated
+// texts are escaped on every row, a missing mark wins over the value stored
+// under it, and a column the table lacks gives "0".
+TEST(HbvDocument, ColumnKindsFollowTheValueRule) {
+  Table rec;
+  rec.add(with_missing(Column::of_texts("Account", {"A&B", "nan", "A&B", "", "A&B"}), {2}));
+  rec.add(with_missing(Column::of_ints("Decimals", {2, -7, 0, 2, 2}), {3}));
+  rec.add(with_missing(Column::of_doubles("Period01", {1.005, -0.001, std::nan(""), -0.0, 12345.678}), {}));
+  rec.add(with_missing(Column::of_flags("NW_Verkauf_1", {1, 0, 1, 0, 1}), {1}));
+  const std::string doc =
+      hbv_document({}, {}, {}, {"Account", "Decimals", "Period01", "NW_Verkauf_1", "Period02"}, rec);
+  EXPECT_EQ(records_part(doc),
+            record_list({
+                {{"Account", "A&amp;B"}, {"Decimals", "2"}, {"Period01", "100"}, {"NW_Verkauf_1", "True"}, {"Period02", "0"}},
+                {{"Account", "0"}, {"Decimals", "-7"}, {"Period01", "-0"}, {"NW_Verkauf_1", "0"}, {"Period02", "0"}},
+                {{"Account", "0"}, {"Decimals", "0"}, {"Period01", "0"}, {"NW_Verkauf_1", "True"}, {"Period02", "0"}},
+                {{"Account", nullptr}, {"Decimals", "0"}, {"Period01", "-0"}, {"NW_Verkauf_1", "False"}, {"Period02", "0"}},
+                {{"Account", "A&amp;B"}, {"Decimals", "2"}, {"Period01", "1234568"}, {"NW_Verkauf_1", "True"}, {"Period02", "0"}},
+            }));
+}
+
+// A few rows taken from a column of many distinct texts keep the whole pool;
+// their leaves are escaped the same way.
+TEST(HbvDocument, FewRowsOfALargePool) {
+  std::vector<std::string> sites;
+  for (int i = 0; i < 3000; ++i) sites.push_back("S<" + std::to_string(i) + ">");
+  Table rec;
+  rec.add(Column::of_texts("Site", std::move(sites)).take(std::vector<std::size_t>{2999, 7, 2999}));
+  ASSERT_GT(rec.columns[0].pool_size(), 500 * rec.rows());
+  EXPECT_EQ(records_part(hbv_document({}, {}, {}, {"Site"}, rec)),
+            record_list({{{"Site", "S&lt;2999&gt;"}}, {{"Site", "S&lt;7&gt;"}}, {{"Site", "S&lt;2999&gt;"}}}));
+}
+
+// Texts far longer than the guess the writer reserves for come out whole.
+TEST(HbvDocument, LongTextsOutgrowTheReservation) {
+  const std::string long_text(300000, 'x');
+  Table rec;
+  rec.add(Column::of_texts("Site", {long_text, long_text + "&"}));
+  EXPECT_EQ(records_part(hbv_document({}, {}, {}, {"Site"}, rec)),
+            record_list({{{"Site", long_text.c_str()}}, {{"Site", (long_text + "&amp;").c_str()}}}));
+}
+
 std::string error_of(const std::function<void()>& f) {
   try {
     f();
@@ -272,6 +334,17 @@ TEST(HbvDocument, ControlCharacterIsAnErrorNamingElementAndRecord) {
   EXPECT_NE(make_msg.find("<MakeCode>"), std::string::npos) << make_msg;
   const std::string header_msg = error_of([] { hbv_document({{"Year", "20\x0B"}}, {}, {}, {}, Table{}); });
   EXPECT_NE(header_msg.find("<Year>"), std::string::npos) << header_msg;
+}
+
+// A forbidden character in a text that several records share is reported for
+// the first of them.
+TEST(HbvDocument, ControlCharacterInASharedTextNamesTheFirstRecordWithIt) {
+  Table rec;
+  rec.add(Column::of_texts("Account", {"8000", "8100", "8200"}));
+  rec.add(Column::of_texts("Site", {"01", "0\x01", "0\x01"}));
+  const std::string msg = error_of([&] { hbv_document({}, {}, {}, {"Account", "Site"}, rec); });
+  EXPECT_NE(msg.find("<Site>"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("8100"), std::string::npos) << msg;
 }
 
 TEST(HbvDocument, InfiniteAmountIsAnErrorNamingAccountAndElement) {

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "output/atomic_file.h"
 #include "table/error.h"
@@ -93,6 +95,69 @@ TEST(ReportCsv, MixedColumnWritesEachCellByItsKind) {
   Table t;
   t.add(std::move(mixed));
   EXPECT_EQ(report_csv_text(t, false), "Konto_Nr\r\n3\r\n\"x;y\"\r\n2,5\r\n\r\nFalse\r\n\r\n");
+}
+
+// Text cells are codes into a pool that columns taken from one another share;
+// a text that needs quotes keeps them on every row and in every column, and a
+// missing mark wins over the code stored under it.
+TEST(ReportCsv, RepeatedAndSharedTexts) {
+  Column account = Column::of_texts("Konto", {"a;b", "plain", "a;b", "q\"", "plain", "", "a;b"});
+  account.set_missing(4);
+  Column copy = account.take(std::vector<std::size_t>{6, Column::kNoRow, 3, 0, 1, 2, 5});
+  copy.name = "Kopie";
+  Table t;
+  t.add(std::move(account));
+  t.add(std::move(copy));
+  EXPECT_EQ(report_csv_text(t, false),
+            "Konto;Kopie\r\n"
+            "\"a;b\";\"a;b\"\r\n"
+            "plain;\r\n"
+            "\"a;b\";\"q\"\"\"\r\n"
+            "\"q\"\"\";\"a;b\"\r\n"
+            ";plain\r\n"
+            ";\"a;b\"\r\n"
+            "\"a;b\";\r\n");
+}
+
+// A few rows taken from a column of many distinct texts keep the whole pool;
+// their fields are the same as anywhere else.
+TEST(ReportCsv, FewRowsOfALargePool) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) texts.push_back((i % 2 == 0 ? "t;" : "t") + std::to_string(i));
+  const Column all = Column::of_texts("t", std::move(texts));
+  Table t;
+  t.add(all.take(std::vector<std::size_t>{1001, 1000, Column::kNoRow, 1000}));
+  ASSERT_GT(t.columns[0].pool_size(), 500 * t.rows());
+  EXPECT_EQ(report_csv_text(t, false), "t\r\nt1001\r\n\"t;1000\"\r\n\r\n\"t;1000\"\r\n");
+}
+
+// Numbers by column kind: whole numbers stay digits unless the column has a
+// gap, then every cell is written as a double; doubles keep their exponent
+// forms, NaN is empty, infinities are words.
+TEST(ReportCsv, NumberColumns) {
+  const double inf = std::numeric_limits<double>::infinity();
+  Table t;
+  t.add(Column::of_ints("whole", {12345678901234567, -100, 0, 7, 1}));
+  t.add(with_missing(Column::of_ints("gap", {12345678901234567, -100, 0, 7, 1}), {3}));
+  t.add(Column::of_doubles("amount", {1e-5, std::nan(""), -inf, inf, 17980.78}));
+  t.add(with_missing(Column::of_doubles("sparse", {-0.0, 0.07, 1.5e16, 2.0, 5802.469999999999}), {3}));
+  EXPECT_EQ(report_csv_text(t, false),
+            "whole;gap;amount;sparse\r\n"
+            "12345678901234567;1,2345678901234568e+16;1e-05;-0,0\r\n"
+            "-100;-100,0;;0,07\r\n"
+            "0;0,0;-inf;1,5e+16\r\n"
+            "7;;inf;\r\n"
+            "1;1,0;17980,78;5802,469999999999\r\n");
+}
+
+// Fields far longer than the guess the writer reserves for come out whole.
+TEST(ReportCsv, LongFieldsOutgrowTheReservation) {
+  const std::string long_text(300000, 'x'), long_quoted = long_text + ";" + long_text;
+  Table t;
+  t.add(Column::of_texts("t", {long_text, long_quoted, long_text}));
+  t.add(Column::of_doubles("amount", {1.5, -2.0, 0.25}));
+  EXPECT_EQ(report_csv_text(t, false), "t;amount\r\n" + long_text + ";1,5\r\n\"" + long_quoted + "\";-2,0\r\n" +
+                                           long_text + ";0,25\r\n");
 }
 
 TEST(ReportCsv, QuotingRule) {

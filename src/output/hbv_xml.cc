@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
+#include "output/text_buffer.h"
+#include "output/text_forms.h"
 #include "table/control_characters.h"
 #include "table/error.h"
 #include "table/latin1.h"
@@ -67,13 +70,16 @@ struct Leaf {
   std::string open;   // indentation and start tag
   std::string close;  // end tag and line end
   std::string empty;  // indentation, empty-element tag and line end
+  std::string zero;   // the whole line of the value "0"
   std::string name;   // for messages
 };
 
 Leaf make_leaf(std::string_view name, int depth) {
   std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
   std::string tag = utf8_of(name);
-  return Leaf{indent + "<" + tag + ">", "</" + tag + ">\r\n", indent + "<" + tag + "/>\r\n", std::string(name)};
+  std::string open = indent + "<" + tag + ">", close = "</" + tag + ">\r\n";
+  std::string zero = open + "0" + close;
+  return Leaf{std::move(open), std::move(close), indent + "<" + tag + "/>\r\n", std::move(zero), std::string(name)};
 }
 
 void append_open(std::string& out, std::string_view name, int depth) {
@@ -103,30 +109,37 @@ bool append_leaf(std::string& out, const Leaf& leaf, std::string_view text) {
 }
 
 void append_int(std::string& out, std::int64_t v) {
-  char buf[24];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, res.ptr);
+  char buf[kIntTextRoom];
+  out.append(buf, static_cast<std::size_t>(write_int_text(buf, v) - buf));
 }
 
-// x*100 in hundredths, x finite. One double multiplication, then rounding
-// half to even in the default rounding mode; the sign of a negative product
-// survives rounding to zero, so it is written "-0".
-void append_hundredths(std::string& out, double x) {
+// Room for the text of any amount in hundredths: the exact whole value of the
+// largest double has 309 digits, and a sign.
+constexpr std::size_t kHundredthsRoom = 320;
+
+// Writes x*100 in hundredths at `p`, x finite, and returns the end. One
+// double multiplication, then rounding half to even in the default rounding
+// mode; the sign of a negative product survives rounding to zero, so it is
+// written "-0".
+char* write_hundredths(char* p, double x) {
   if (std::isnan(x)) {
-    out += '0';
-    return;
+    *p = '0';
+    return p + 1;
   }
   double r = std::nearbyint(x * 100.0);
   if (r == 0.0) {
-    out += std::signbit(r) ? "-0" : "0";
-  } else if (std::fabs(r) < 9e18) {
-    append_int(out, static_cast<std::int64_t>(r));
-  } else {
-    // Beyond int64 every digit of the exact whole value is written out.
-    char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 0);
-    out.append(buf, res.ptr);
+    if (std::signbit(r)) *p++ = '-';
+    *p = '0';
+    return p + 1;
   }
+  if (std::fabs(r) < 9e18) return write_int_text(p, static_cast<std::int64_t>(r));
+  // Beyond int64 every digit of the exact whole value is written out.
+  return std::to_chars(p, p + kHundredthsRoom, r, std::chars_format::fixed, 0).ptr;
+}
+
+void append_hundredths(std::string& out, double x) {
+  char buf[kHundredthsRoom];
+  out.append(buf, static_cast<std::size_t>(write_hundredths(buf, x) - buf));
 }
 
 // The value text of one record leaf, for xml_value_text and the document
@@ -213,53 +226,168 @@ void append_site_list(std::string& out, const std::vector<SiteEntry>& sites) {
   }
 }
 
+// What can keep a record leaf from being written.
+enum class LeafFault : std::uint8_t { None, InfiniteAmount, ControlCharacter };
+
+// The leaf line of a text: empty element, "0" for "nan", else the escaped
+// text in `built`; a view without data when the text holds a forbidden
+// control character.
+std::string_view text_leaf(const Leaf& leaf, std::string_view text, std::string& built) {
+  if (text.empty()) return leaf.empty;
+  if (text == "nan") return leaf.zero;
+  built += leaf.open;
+  if (!append_text(built, text)) return {};
+  built += leaf.close;
+  return built;
+}
+
+// The leaves of one record element, written by a form chosen once from the
+// kind of its column, so that the row loop reads the column's own storage
+// without a kind switch per cell. Numbers and flags need no escaping, and a
+// text is escaped once per distinct text.
+class LeafWriter {
+ public:
+  // `source` is the element's column, or null when the table has none.
+  LeafWriter(const Leaf& leaf, const Column* source) : leaf_(&leaf) {
+    if (source == nullptr) return;
+    switch (source->kind()) {
+      case ColumnKind::Text:
+        form_ = Form::Text;
+        codes_ = source->codes().data();
+        texts_.emplace(*source);
+        break;
+      case ColumnKind::Int:
+        form_ = Form::Int;
+        ints_ = source->ints().data();
+        break;
+      case ColumnKind::Double:
+        form_ = Form::Double;
+        doubles_ = source->doubles().data();
+        break;
+      case ColumnKind::Flag:
+        form_ = Form::Flag;
+        flags_ = source->flags().data();
+        break;
+      case ColumnKind::Mixed:
+        form_ = Form::Mixed;
+        cells_ = source->cells().data();
+        break;
+    }
+    if (!source->missing_marks().empty()) missing_ = source->missing_marks().data();
+  }
+
+  // Appends the leaf of one row as xml_value_text gives its value; a missing
+  // cell and an absent column give "0".
+  LeafFault append(TextBuffer& out, std::size_t row) {
+    if (form_ == Form::Zero || (missing_ != nullptr && missing_[row] != 0)) {
+      out.append(leaf_->zero);
+      return LeafFault::None;
+    }
+    switch (form_) {
+      case Form::Zero: break;
+      case Form::Text: {
+        const std::string_view line =
+            texts_->get(codes_[row], [this](std::string_view text, std::string& built) {
+              return text_leaf(*leaf_, text, built);
+            });
+        if (line.data() == nullptr) return LeafFault::ControlCharacter;
+        out.append(line);
+        break;
+      }
+      case Form::Int:
+        out.append(leaf_->open);
+        out.advance_to(write_int_text(out.room(kIntTextRoom), ints_[row]));
+        out.append(leaf_->close);
+        break;
+      case Form::Double:
+        if (std::isinf(doubles_[row])) return LeafFault::InfiniteAmount;
+        out.append(leaf_->open);
+        out.advance_to(write_hundredths(out.room(kHundredthsRoom), doubles_[row]));
+        out.append(leaf_->close);
+        break;
+      case Form::Flag:
+        out.append(leaf_->open);
+        out.append(flags_[row] != 0 ? "True" : "False");
+        out.append(leaf_->close);
+        break;
+      case Form::Mixed: return append_cell(out, cells_[row]);
+    }
+    return LeafFault::None;
+  }
+
+ private:
+  enum class Form : std::uint8_t { Zero, Text, Int, Double, Flag, Mixed };
+
+  // A cell of a mixed column, by the cell's own kind.
+  LeafFault append_cell(TextBuffer& out, const Cell& cell) {
+    bool infinite = false;
+    const std::string_view text = value_text(CellView::of(cell), scratch_, infinite);
+    if (infinite) return LeafFault::InfiniteAmount;
+    line_.clear();
+    if (!append_leaf(line_, *leaf_, text)) return LeafFault::ControlCharacter;
+    out.append(line_);
+    return LeafFault::None;
+  }
+
+  const Leaf* leaf_;
+  Form form_ = Form::Zero;
+  // The storage of the column's kind; the others stay null.
+  const std::uint32_t* codes_ = nullptr;
+  const std::int64_t* ints_ = nullptr;
+  const double* doubles_ = nullptr;
+  const std::uint8_t* flags_ = nullptr;
+  const Cell* cells_ = nullptr;
+  const std::uint8_t* missing_ = nullptr;  // null when the column has no marks
+  std::optional<TextForms> texts_;        // Text only
+  std::string scratch_, line_;            // Mixed only
+};
+
 // One Record per row of `records`, one leaf per name of `record_elements`.
-void append_record_list(std::string& out, const std::vector<std::string>& record_elements, const Table& records) {
+void append_record_list(TextBuffer& out, const std::vector<std::string>& record_elements, const Table& records) {
   const std::size_t rows = records.rows();
   if (rows == 0) {
-    out += "  <RecordList/>\r\n";
-  } else {
-    std::vector<Leaf> leaves;
-    std::vector<const Column*> sources;
-    leaves.reserve(record_elements.size());
-    sources.reserve(record_elements.size());
-    for (const std::string& name : record_elements) {
-      leaves.push_back(make_leaf(name, 3));
-      sources.push_back(records.find(name));
-    }
-    const Column* account = records.find("Account");
-    auto record_name = [&](std::size_t row) {
-      std::string acc = "?";
-      if (account != nullptr) {
-        const CellView c = account->view(row);
-        bool infinite = false;
-        std::string scratch;
-        acc = value_text(c, scratch, infinite);
-        if (infinite) acc = c.d > 0 ? "inf" : "-inf";
-      }
-      return "record <Account " + printable(acc) + ">";
-    };
+    out.append("  <RecordList/>\r\n");
+    return;
+  }
+  std::vector<Leaf> leaves;
+  leaves.reserve(record_elements.size());
+  for (const std::string& name : record_elements) leaves.push_back(make_leaf(name, 3));
+  std::vector<LeafWriter> writers;  // each points at its leaf, which stays in place
+  writers.reserve(record_elements.size());
+  for (std::size_t e = 0; e < leaves.size(); ++e) writers.emplace_back(leaves[e], records.find(record_elements[e]));
 
-    std::string scratch;
-    append_open(out, "RecordList", 1);
-    for (std::size_t r = 0; r < rows; ++r) {
-      if (record_elements.empty()) {
-        out += "    <Record/>\r\n";
-        continue;
-      }
-      append_open(out, "Record", 2);
-      for (std::size_t e = 0; e < leaves.size(); ++e) {
-        bool infinite = false;
-        std::string_view text = sources[e] ? value_text(sources[e]->view(r), scratch, infinite) : "0";
-        if (infinite)
+  const Column* account = records.find("Account");
+  auto record_name = [&](std::size_t row) {
+    std::string acc = "?";
+    if (account != nullptr) {
+      const CellView c = account->view(row);
+      bool infinite = false;
+      std::string scratch;
+      acc = value_text(c, scratch, infinite);
+      if (infinite) acc = c.d > 0 ? "inf" : "-inf";
+    }
+    return "record <Account " + printable(acc) + ">";
+  };
+
+  out.append("  <RecordList>\r\n");
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (record_elements.empty()) {
+      out.append("    <Record/>\r\n");
+      continue;
+    }
+    out.append("    <Record>\r\n");
+    for (std::size_t e = 0; e < writers.size(); ++e) {
+      switch (writers[e].append(out, r)) {
+        case LeafFault::None: break;
+        case LeafFault::InfiniteAmount:
           throw Error("XML: infinite amount in <" + leaves[e].name + "> of " + record_name(r));
-        if (!append_leaf(out, leaves[e], text))
+        case LeafFault::ControlCharacter:
           throw Error("XML: control character in <" + leaves[e].name + "> of " + record_name(r));
       }
-      append_close(out, "Record", 2);
     }
-    append_close(out, "RecordList", 1);
+    out.append("    </Record>\r\n");
   }
+  out.append("  </RecordList>\r\n");
 }
 
 }  // namespace
@@ -267,17 +395,18 @@ void append_record_list(std::string& out, const std::vector<std::string>& record
 std::string hbv_document(const std::vector<HeaderField>& header, const std::vector<MakeEntry>& makes,
                          const std::vector<SiteEntry>& sites, const std::vector<std::string>& record_elements,
                          const Table& records) {
-  std::string out;
+  std::string head;
+  head.reserve(1024 + 160 * (makes.size() + sites.size()));
+  head += "<?xml version=\"1.0\" ?>\r\n";
+  append_open(head, "HbvData", 0);
+  append_header(head, header);
+  append_make_list(head, makes);
+  append_site_list(head, sites);
   // About 40 bytes per leaf line; one reservation spares most regrowth.
-  out.reserve(1024 + 160 * (makes.size() + sites.size()) + records.rows() * (40 * record_elements.size() + 40));
-  out += "<?xml version=\"1.0\" ?>\r\n";
-  append_open(out, "HbvData", 0);
-  append_header(out, header);
-  append_make_list(out, makes);
-  append_site_list(out, sites);
+  TextBuffer out(std::move(head), 64 + records.rows() * (40 * record_elements.size() + 40));
   append_record_list(out, record_elements, records);
-  append_close(out, "HbvData", 0);
-  return out;
+  out.append("</HbvData>\r\n");
+  return std::move(out).take();
 }
 
 }  // namespace tarvek

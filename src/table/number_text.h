@@ -5,6 +5,9 @@
 // the decimal mark) and the protocol log ('.').
 #pragma once
 
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace tarvek {
@@ -14,6 +17,20 @@ namespace tarvek {
 std::string number_text(double x, char decimal_mark);
 // The same text appended to `out`, for writers that fill one buffer.
 void append_number_text(std::string& out, double x, char decimal_mark);
+
+// Room enough for any number text.
+inline constexpr std::size_t kNumberTextRoom = 32;
+// The same text written at `first`, which has kNumberTextRoom bytes of room;
+// returns the end of the text. For writers that fill a buffer through a cursor.
+char* write_number_text(char* first, double x, char decimal_mark);
+
+// Room enough for the text of any whole number: a sign and 19 digits.
+inline constexpr std::size_t kIntTextRoom = 20;
+// The decimal digits of v, after a '-' when negative, written at `first`,
+// which has kIntTextRoom bytes of room; returns the end of the text.
+inline char* write_int_text(char* first, std::int64_t v) {
+  return std::to_chars(first, first + kIntTextRoom, v).ptr;
+}
 
 // A month, day or time field with two digits: 4 gives "04".
 std::string two_digits(int value);

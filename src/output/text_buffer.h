@@ -1,0 +1,73 @@
+// A text written front to back through a cursor, for writers that put
+// millions of short pieces one after another. Room is made ahead in large
+// steps, so that a piece costs a copy and a cursor move rather than a length
+// and capacity update per std::string append.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace tarvek {
+
+class TextBuffer {
+ public:
+  // Continues `text` after its last byte; `expected` more bytes are reserved
+  // at once (more are made room for as needed).
+  TextBuffer(std::string text, std::size_t expected) : text_(std::move(text)) {
+    const std::size_t used = text_.size();
+    text_.reserve(used + expected);
+    cursor_ = text_.data() + used;
+    end_ = cursor_;
+  }
+  TextBuffer(const TextBuffer&) = delete;  // the cursor points into this object's text
+  TextBuffer& operator=(const TextBuffer&) = delete;
+
+  // Where the next bytes go, with room for at least `n` of them; the caller
+  // writes up to `n` bytes there and hands the new end to advance_to.
+  char* room(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - cursor_) < n) grow(n);
+    return cursor_;
+  }
+  // Keeps the bytes written up to `end`, a cursor from room() moved forward.
+  void advance_to(char* end) { cursor_ = end; }
+
+  // Appends the bytes of `piece`.
+  void append(std::string_view piece) {
+    char* p = room(piece.size());
+    std::memcpy(p, piece.data(), piece.size());
+    cursor_ = p + piece.size();
+  }
+  // Appends one byte.
+  void push_back(char c) {
+    *room(1) = c;
+    ++cursor_;
+  }
+
+  // The text written, all of it.
+  std::string take() && {
+    text_.resize(static_cast<std::size_t>(cursor_ - text_.data()));
+    return std::move(text_);
+  }
+
+ private:
+  // Room is made in steps that stay in the cache until they are written.
+  static constexpr std::size_t kStep = 64 * 1024;
+
+  // Makes room for `n` more bytes after the cursor; the string's size is the
+  // end of the room, and the bytes past the cursor are not text yet.
+  void grow(std::size_t n) {
+    const auto used = static_cast<std::size_t>(cursor_ - text_.data());
+    text_.resize(used + (n > kStep ? n : kStep));
+    cursor_ = text_.data() + used;
+    end_ = text_.data() + text_.size();
+  }
+
+  std::string text_;
+  char* cursor_;
+  char* end_;
+};
+
+}  // namespace tarvek
