@@ -2,7 +2,9 @@
 // must never survive a power loss that the files beside it do not survive.
 // The shipped program runs under strace on a generated base folder, and the
 // system calls it made must show, for every month written:
-//   1. each file is fsynced under its temporary name before it is renamed;
+//   1. each file is flushed before it is renamed: fsynced under its
+//      temporary name, or by a syncfs of its file system since the month's
+//      files began (after the previous month's XML file);
 //   2. the reports and the CSV copy are renamed into place;
 //   3. then the info folder and the year folder are fsynced;
 //   4. then the XML file is renamed into place;
@@ -28,7 +30,7 @@ const fs::path kTestData = TARVEK_TEST_DATA;
 const fs::path kSource = kTestData.parent_path().parent_path();
 
 struct Event {
-  enum Kind { kRename, kFsync } kind;
+  enum Kind { kRename, kFsync, kSyncfs } kind;
   std::string from, to;  // rename: both paths; fsync: `to` is the synced path
 };
 
@@ -47,10 +49,11 @@ std::vector<Event> events_of(const std::string& trace) {
         at = end;
       }
       if (quoted.size() >= 2) out.push_back({Event::kRename, quoted.front(), quoted.back()});
-    } else if (line.find("fsync(") != std::string::npos) {
+    } else if (line.find("fsync(") != std::string::npos || line.find("syncfs(") != std::string::npos) {
       std::size_t open = line.find('<'), close = line.find('>', open);
+      const Event::Kind kind = line.find("syncfs(") != std::string::npos ? Event::kSyncfs : Event::kFsync;
       if (open != std::string::npos && close != std::string::npos)
-        out.push_back({Event::kFsync, "", line.substr(open + 1, close - open - 1)});
+        out.push_back({kind, "", line.substr(open + 1, close - open - 1)});
     }
   }
   return out;
@@ -78,7 +81,7 @@ TEST(DurableOrder, ReportsAndFoldersReachTheDiskBeforeTheXmlFile) {
   // strace already does: it is switched off for this run.
   pid_t pid = program_runs::start_program(
       "/usr/bin/strace",
-      {"-f", "-y", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=rename,renameat,renameat2,fsync", "-o",
+      {"-f", "-y", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=rename,renameat,renameat2,fsync,syncfs", "-o",
        trace.string(), TARVEK2_BINARY},
       base, sandbox / "stdout", sandbox / "stderr");
   ASSERT_TRUE(program_runs::exited_cleanly(program_runs::wait_for(pid, std::chrono::minutes(5))))
@@ -108,9 +111,16 @@ TEST(DurableOrder, ReportsAndFoldersReachTheDiskBeforeTheXmlFile) {
       EXPECT_LT(at, xml) << file << " was renamed after the XML file";
       last_beside = std::max(last_beside, at);
     }
+    // The month's files began after the last XML file put in place before them.
+    std::size_t month_start = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(xml); ++i)
+      if (events[i].kind == Event::kRename && fs::path(events[i].to).extension() == ".xml") month_start = i + 1;
     for (const fs::path& file : beside) {
       const std::ptrdiff_t at = find_event(events, Event::kRename, file.string());
-      EXPECT_GE(find_event(events, Event::kFsync, events[at].from, 0, at), 0) << file << " not synced before rename";
+      bool flushed = find_event(events, Event::kFsync, events[at].from, 0, at) >= 0;
+      for (std::size_t i = month_start; i < static_cast<std::size_t>(at); ++i)
+        flushed = flushed || events[i].kind == Event::kSyncfs;
+      EXPECT_TRUE(flushed) << file << " not flushed before rename";
     }
     EXPECT_GE(find_event(events, Event::kFsync, events[xml].from, 0, xml), 0) << "XML file not synced before rename";
     EXPECT_GE(find_event(events, Event::kFsync, info.string(), last_beside + 1, xml), 0)

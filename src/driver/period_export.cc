@@ -59,14 +59,28 @@ std::optional<std::string> TARVEK::export_period(const std::string& year, const 
   if (!bookings) return std::nullopt;
   const int periods = period_no(bk_filter, keys.to);
 
-  TranslatedMonth month_rows = translate_month(std::move(*bookings), balances, translation);
-  Table working = working_table(month_rows.rows);
-  month_rows.rows = Table();  // the pivot holds what is needed of them
-  classify_and_correct(working, month_rows.makes);
-  Table records = validate_and_reduce(working);
+  // The reports and the CSV copy are staged as the stages make them and put
+  // in place together, which waits on the disk once rather than once per
+  // file; a stage that fails still leaves the files made before it.
+  TranslatedMonth month_rows;
+  Table records;
+  try {
+    month_rows = translate_month(std::move(*bookings), balances, translation);
+    Table working = working_table(month_rows.rows);
+    month_rows.rows = Table();  // the pivot holds what is needed of them
+    classify_and_correct(working, month_rows.makes);
+    records = validate_and_reduce(working);
+    if (month_rows.unmapped) stage_report(unmapped_report(*month_rows.unmapped), account_ignored, true);
+  } catch (...) {
+    try {
+      month_files_.put_in_place();
+    } catch (const Error&) {  // the stage's own failure is the one to report
+    }
+    throw;
+  }
+  month_files_.put_in_place();
   // The XML file marks the month as done, so it is written last: a run that
   // stops before it leaves a month that the next run exports again whole.
-  if (month_rows.unmapped) write_report_csv(unmapped_report(*month_rows.unmapped), account_ignored, true);
   check_list_texts(month_rows.makes, month_rows.sites, account_translation);
   // Nor may it outlive a power loss that the files beside it do not: their
   // renames reach the disk before the XML file is renamed into place.
@@ -76,6 +90,10 @@ std::optional<std::string> TARVEK::export_period(const std::string& year, const 
   export_xml(records, bk_filter, periods, month_rows.makes, month_rows.sites);
   sync_folder(year_dir);
   return export_filename();
+}
+
+void TARVEK::stage_report(const Table& table, const std::string& path, bool write_label) {
+  month_files_.stage(path, report_csv_text(table, write_label));
 }
 
 // Log entries 1 and 2 and the prepared table; read at the first month only.
@@ -176,16 +194,16 @@ void TARVEK::classify_and_correct(Table& working, const std::vector<MakeEntry>& 
   log_.info(render_table(sums.by_kind, kLogRendering));
   log_.info(render_table(sums.by_kind_and_first, kLogRendering));
   log_.info(render_table(sums.by_account, kLogRendering));
-  write_report_csv(sums.by_account, debug_file, true);
+  stage_report(sums.by_account, debug_file, true);
   apply_rules(working, patterns_);
 }
 
 // The invalid-rows file, the working-table copy, log entry 16.
 Table TARVEK::validate_and_reduce(Table& working) {
   validate_rows(working);
-  write_report_csv(invalid_rows(working), account_invalid, false);
+  stage_report(invalid_rows(working), account_invalid, false);
   const std::string xml_path = export_filename();
-  write_report_csv(working, xml_path.substr(0, xml_path.size() - 4) + ".csv", false);
+  stage_report(working, xml_path.substr(0, xml_path.size() - 4) + ".csv", false);
   Table records = records_table(working);
   log_.info(size_text(records));
   return records;

@@ -18,6 +18,7 @@
 #include "ledger/fiscal_calendar.h"
 #include "mapping/make_site.h"
 #include "mapping/rules.h"
+#include "output/atomic_file.h"
 #include "output/hbv_xml.h"
 #include "table/table.h"
 
@@ -95,6 +96,8 @@ class TARVEK {
   Table working_table(const Table& translated_rows);
   void classify_and_correct(Table& working, const std::vector<MakeEntry>& makes);
   Table validate_and_reduce(Table& working);
+  // Stages a report file of the month (see month_files_).
+  void stage_report(const Table& table, const std::string& path, bool write_label);
 
   Clock clock_;
   ProtocolLog log_;
@@ -103,6 +106,7 @@ class TARVEK {
   std::optional<TranslationInputs> translation_;
   std::optional<DealerTranslations> dealers_;  // looks up in translation_->index
   std::optional<BalanceInputs> balances_;
+  StagedFiles month_files_;  // the month's reports and CSV copy until they are put in place
 };
 
 // Exports one base folder: a fresh run object and export_all_periods.

@@ -91,9 +91,16 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-void write_file_atomically(const std::string& path, std::string_view bytes) {
-  // The temporary file must sit in the target's folder: rename is atomic only
-  // within one file system.
+namespace {
+
+struct Temporary {
+  std::string name;
+  int fd = -1;
+};
+
+// A new, empty temporary file in the folder of `path` (rename is atomic only
+// within one file system); throws naming `path`.
+Temporary create_temporary(const std::string& path) {
   std::string::size_type slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   std::string base = folder + std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-";
@@ -102,24 +109,90 @@ void write_file_atomically(const std::string& path, std::string_view bytes) {
   // give under the umask (mkstemp would force 0600). A name is in use only
   // while a write of this process is under way, or was left by a killed
   // process of the same number: the next number is taken then.
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    temp = base + std::to_string(attempt);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt >= 100)) fail(path, errno);
+  Temporary t;
+  for (int attempt = 0; t.fd < 0; ++attempt) {
+    t.name = base + std::to_string(attempt);
+    t.fd = ::open(t.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (t.fd < 0 && (errno != EEXIST || attempt >= 100)) fail(path, errno);
   }
+  return t;
+}
 
-  int err = 0;
+// All bytes into the temporary file; false (errno set) on failure.
+bool write_contents(int fd, std::string_view bytes) {
   std::size_t direct = 0;
-  if (!write_direct_blocks(fd, bytes, &direct) || !write_all(fd, bytes.substr(direct)) || ::fsync(fd) != 0)
-    err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    fail(path, err);
+  return write_direct_blocks(fd, bytes, &direct) && write_all(fd, bytes.substr(direct));
+}
+
+// Closes and removes a temporary file, then fails naming `path` with `err`.
+[[noreturn]] void discard(const Temporary& t, const std::string& path, int err) {
+  if (t.fd >= 0) ::close(t.fd);
+  ::unlink(t.name.c_str());
+  fail(path, err);
+}
+
+}  // namespace
+
+void write_file_atomically(const std::string& path, std::string_view bytes) {
+  Temporary t = create_temporary(path);
+  if (!write_contents(t.fd, bytes) || ::fsync(t.fd) != 0) discard(t, path, errno);
+  const int fd = t.fd;
+  t.fd = -1;
+  if (::close(fd) != 0 || ::rename(t.name.c_str(), path.c_str()) != 0) discard(t, path, errno);
+}
+
+struct StagedFiles::Staged {
+  std::string path;
+  Temporary temporary;
+};
+
+StagedFiles::StagedFiles() = default;
+
+StagedFiles::~StagedFiles() { discard_all(); }
+
+void StagedFiles::discard_all() noexcept {
+  for (Staged& s : staged_) {
+    if (s.temporary.fd >= 0) ::close(s.temporary.fd);
+    ::unlink(s.temporary.name.c_str());
   }
+  staged_.clear();
+}
+
+void StagedFiles::stage(const std::string& path, std::string_view bytes) {
+  Temporary t = create_temporary(path);
+  if (!write_contents(t.fd, bytes)) discard(t, path, errno);
+  staged_.push_back({path, std::move(t)});
+}
+
+void StagedFiles::put_in_place() {
+  if (staged_.empty()) return;
+  // One flush per file system: syncfs writes every file of it that is
+  // waiting, these among them. Where it is refused, each file on its own.
+  std::vector<dev_t> flushed;
+  for (Staged& s : staged_) {
+    struct stat info {};
+    if (::fstat(s.temporary.fd, &info) != 0) continue;
+    if (std::find(flushed.begin(), flushed.end(), info.st_dev) != flushed.end()) continue;
+    if (::syncfs(s.temporary.fd) == 0) flushed.push_back(info.st_dev);
+  }
+  for (std::size_t i = 0; i < staged_.size(); ++i) {
+    Staged& s = staged_[i];
+    struct stat info {};
+    int err = 0;
+    const bool synced = ::fstat(s.temporary.fd, &info) == 0 &&
+                        std::find(flushed.begin(), flushed.end(), info.st_dev) != flushed.end();
+    if (!synced && ::fsync(s.temporary.fd) != 0) err = errno;
+    if (::close(s.temporary.fd) != 0 && err == 0) err = errno;
+    s.temporary.fd = -1;
+    if (err == 0 && ::rename(s.temporary.name.c_str(), s.path.c_str()) != 0) err = errno;
+    if (err != 0) {
+      const std::string path = s.path;
+      staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(i));
+      discard_all();
+      fail(path, err);
+    }
+  }
+  staged_.clear();
 }
 
 void sync_folder(const std::string& path) {

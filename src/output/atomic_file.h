@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvek {
 
@@ -21,6 +22,31 @@ bool write_all(int fd, std::string_view bytes);
 // disk, then renames it over `path`. Throws Error "<path>: cannot write:
 // <reason>" on any failure, after removing the temporary file.
 void write_file_atomically(const std::string& path, std::string_view bytes);
+
+// The files of one month, written under temporary names as its stages make
+// them and put in place together: one flush of the file system makes all of
+// them durable before the first is renamed, where a flush per file would
+// wait on the disk once for each. Files not put in place are removed.
+class StagedFiles {
+ public:
+  StagedFiles();
+  ~StagedFiles();
+  StagedFiles(const StagedFiles&) = delete;
+  StagedFiles& operator=(const StagedFiles&) = delete;
+
+  // Writes the bytes to a temporary file in the folder of `path`. Throws
+  // Error "<path>: cannot write: <reason>" after removing it.
+  void stage(const std::string& path, std::string_view bytes);
+  // Flushes every staged file to disk, then renames each over its path in
+  // the order staged. Throws Error "<path>: cannot write: <reason>" naming
+  // the file that failed, after removing those not yet in place.
+  void put_in_place();
+
+ private:
+  struct Staged;
+  void discard_all() noexcept;
+  std::vector<Staged> staged_;
+};
 
 // Flushes the folder's entries to disk, so that the renames done in it so far
 // survive a power loss. Throws Error "<path>: cannot sync folder: <reason>".
