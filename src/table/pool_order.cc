@@ -1,0 +1,40 @@
+#include "table/pool_order.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace tarvek {
+
+PoolOrder sort_pool(const TextPool* pool) {
+  PoolOrder out;
+  const std::size_t n = pool ? pool->size() : 0;
+  out.sorted.resize(n);
+  std::iota(out.sorted.begin(), out.sorted.end(), 0u);
+  std::sort(out.sorted.begin(), out.sorted.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return pool->at(a) < pool->at(b); });
+  out.rank.resize(n);
+  for (std::uint32_t i = 0; i < n; ++i) out.rank[out.sorted[i]] = i;
+  return out;
+}
+
+const PoolOrder& PoolOrders::of(const Column& column) {
+  const std::shared_ptr<TextPool>& pool = column.pool();
+  if (!pool) return none_;
+  // Pools that are gone leave first: their address may be a new pool's.
+  std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->pool.expired(); });
+  auto it = std::find_if(entries_.begin(), entries_.end(),
+                         [&](const std::unique_ptr<Entry>& e) { return e->address == pool.get(); });
+  if (it == entries_.end()) {
+    auto entry = std::make_unique<Entry>();
+    entry->pool = pool;
+    entry->address = pool.get();
+    entry->order = sort_pool(pool.get());
+    entries_.push_back(std::move(entry));
+    return entries_.back()->order;
+  }
+  Entry& e = **it;
+  if (e.order.sorted.size() != column.pool_size()) e.order = sort_pool(pool.get());
+  return e.order;
+}
+
+}  // namespace tarvek
