@@ -16,9 +16,11 @@
 #include "driver/run_inputs.h"
 #include "driver/trailing_periods.h"
 #include "ledger/fiscal_calendar.h"
+#include "mapping/account_segments.h"
 #include "mapping/make_site.h"
 #include "mapping/rules.h"
 #include "output/hbv_xml.h"
+#include "table/pool_order.h"
 #include "table/table.h"
 
 namespace tarvek {
@@ -103,6 +105,9 @@ class TARVEK {
   std::optional<TranslationInputs> translation_;
   std::optional<DealerTranslations> dealers_;  // looks up in translation_->index
   std::optional<BalanceInputs> balances_;
+  // What depends only on the texts of the accounts, which recur every month.
+  PoolOrders text_orders_;
+  AccountSegments account_segments_;
 };
 
 // Exports one base folder: a fresh run object and export_all_periods.
