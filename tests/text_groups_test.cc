@@ -54,6 +54,31 @@ TEST(GroupByTexts, GroupsInTextOrderWithRowsInRowOrder) {
   }
 }
 
+TEST(GroupByTexts, KeysTooWideToPackGroupAsNarrowOnes) {
+  // Seven key columns whose pools hold 2000 texts each: their ranks need 77
+  // bits side by side, more than one integer holds. The same keys in pools
+  // of their own texts only fit; both must group alike.
+  const std::vector<std::vector<std::string>> values = {
+      {"b", "a", "b", "a", "c"}, {"1", "1", "1", "2", "1"}, {"x", "x", "x", "x", "x"}, {"p", "q", "p", "q", "p"},
+      {"", "", "", "", ""},      {"7", "7", "7", "7", "7"}, {"z", "z", "y", "z", "z"}};
+  std::vector<Column> wide, narrow;
+  for (const std::vector<std::string>& v : values) {
+    Column big("k", ColumnKind::Text);
+    for (int i = 0; i < 2000; ++i) big.push_text("t" + std::to_string(i));
+    for (const std::string& t : v) big.push_text(t);
+    std::vector<std::uint32_t> last;
+    for (std::uint32_t r = 2000; r < big.size(); ++r) last.push_back(r);
+    wide.push_back(big.take(last));
+    narrow.push_back(key_column(v));
+  }
+  std::vector<const Column*> wide_keys, narrow_keys;
+  for (const Column& c : wide) wide_keys.push_back(&c);
+  for (const Column& c : narrow) narrow_keys.push_back(&c);
+  const auto want = as_lists(group_by_texts(narrow_keys, 5));
+  EXPECT_EQ(want, (std::vector<std::vector<std::uint32_t>>{{1}, {3}, {2}, {0}, {4}}));
+  EXPECT_EQ(as_lists(group_by_texts(wide_keys, 5)), want);
+}
+
 TEST(GroupByTexts, RejectsAKeyColumnThatIsNotText) {
   const Column numbers = Column::of_doubles("k", {1.0, 2.0});
   EXPECT_THROW(group_by_texts({&numbers}, 2), Error);
