@@ -54,6 +54,8 @@ TEST(PoolOrders, FollowsAGrowingPoolAndKeepsPoolsApart) {
   const Column other = text_column({"z", "b"});
   EXPECT_EQ(in_order(other, orders.of(other)), (std::vector<std::string>{"b", "z"}));
   EXPECT_EQ(in_order(first, orders.of(first)), (std::vector<std::string>{"", "a", "c", "m"}));
+  for (const char* t : {"n", "b", "\xE4", "ca"}) first.push_text(t);
+  EXPECT_EQ(in_order(first, orders.of(first)), (std::vector<std::string>{"", "a", "b", "c", "ca", "m", "n", "\xE4"}));
   // Pools come and go (a month's own pools): a new one is never taken for a gone one.
   for (int month = 0; month < 20; ++month) {
     const Column own = text_column({std::to_string(month), "x"});

@@ -32,9 +32,19 @@ const PoolOrder& PoolOrders::of(const Column& column) {
     entries_.push_back(std::move(entry));
     return entries_.back()->order;
   }
-  Entry& e = **it;
-  if (e.order.sorted.size() != column.pool_size()) e.order = sort_pool(pool.get());
-  return e.order;
+  // Texts added since are sorted among themselves and merged in: a month
+  // adds a few texts to a pool of tens of thousands.
+  PoolOrder& order = (*it)->order;
+  const std::size_t known = order.sorted.size(), now = pool->size();
+  if (known == now) return order;
+  for (std::size_t code = known; code < now; ++code) order.sorted.push_back(static_cast<std::uint32_t>(code));
+  auto by_text = [&](std::uint32_t a, std::uint32_t b) { return pool->at(a) < pool->at(b); };
+  const auto middle = order.sorted.begin() + static_cast<std::ptrdiff_t>(known);
+  std::sort(middle, order.sorted.end(), by_text);
+  std::inplace_merge(order.sorted.begin(), middle, order.sorted.end(), by_text);
+  order.rank.resize(now);
+  for (std::uint32_t i = 0; i < now; ++i) order.rank[order.sorted[i]] = i;
+  return order;
 }
 
 }  // namespace tarvek

@@ -22,8 +22,8 @@ struct PoolOrder {
 class PoolOrders {
  public:
   // The order of the pool of `column`, a Text column (throws Error for
-  // another kind); sorted again when the pool has grown since it was last
-  // asked for. The reference holds until the next call for the same pool.
+  // another kind); brought up to date when the pool has grown since it was
+  // last asked for. The reference holds until the next call for the same pool.
   const PoolOrder& of(const Column& column);
 
  private:
