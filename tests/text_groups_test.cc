@@ -54,10 +54,10 @@ TEST(GroupByTexts, GroupsInTextOrderWithRowsInRowOrder) {
   }
 }
 
-TEST(GroupByTexts, KeysTooWideToPackGroupAsNarrowOnes) {
-  // Seven key columns whose pools hold 2000 texts each: their ranks need 77
-  // bits side by side, more than one integer holds. The same keys in pools
-  // of their own texts only fit; both must group alike.
+TEST(GroupByTexts, KeysOfWidePoolsGroupAsKeysOfNarrowOnes) {
+  // Key columns whose pools hold 2000 texts each need 11 bits a rank: three
+  // of them are packed into one integer, seven are not. The same keys in
+  // pools of their own few texts are counted. All must group alike.
   const std::vector<std::vector<std::string>> values = {
       {"b", "a", "b", "a", "c"}, {"1", "1", "1", "2", "1"}, {"x", "x", "x", "x", "x"}, {"p", "q", "p", "q", "p"},
       {"", "", "", "", ""},      {"7", "7", "7", "7", "7"}, {"z", "z", "y", "z", "z"}};
@@ -71,12 +71,18 @@ TEST(GroupByTexts, KeysTooWideToPackGroupAsNarrowOnes) {
     wide.push_back(big.take(last));
     narrow.push_back(key_column(v));
   }
-  std::vector<const Column*> wide_keys, narrow_keys;
-  for (const Column& c : wide) wide_keys.push_back(&c);
-  for (const Column& c : narrow) narrow_keys.push_back(&c);
-  const auto want = as_lists(group_by_texts(narrow_keys, 5));
-  EXPECT_EQ(want, (std::vector<std::vector<std::uint32_t>>{{1}, {3}, {2}, {0}, {4}}));
-  EXPECT_EQ(as_lists(group_by_texts(wide_keys, 5)), want);
+  const std::vector<std::vector<std::vector<std::uint32_t>>> want = {{{1}, {3}, {0, 2}, {4}},
+                                                                     {{1}, {3}, {2}, {0}, {4}}};
+  const std::size_t key_counts[] = {3, 7};
+  for (std::size_t i = 0; i < 2; ++i) {
+    std::vector<const Column*> wide_keys, narrow_keys;
+    for (std::size_t c = 0; c < key_counts[i]; ++c) {
+      wide_keys.push_back(&wide[c]);
+      narrow_keys.push_back(&narrow[c]);
+    }
+    EXPECT_EQ(as_lists(group_by_texts(narrow_keys, 5)), want[i]) << key_counts[i] << " narrow keys";
+    EXPECT_EQ(as_lists(group_by_texts(wide_keys, 5)), want[i]) << key_counts[i] << " wide keys";
+  }
 }
 
 TEST(GroupByTexts, RejectsAKeyColumnThatIsNotText) {

@@ -12,6 +12,9 @@ namespace tarvek {
 
 namespace {
 
+// Keys of up to this many bits are ordered by counting rather than sorting.
+constexpr unsigned kCountedBits = 16;
+
 // Positions 0 .. n-1 (of rows with k ranks each) ordered by their k ranks in `key_ranks`, then by position.
 std::vector<std::uint32_t> tuple_order(const std::vector<std::uint32_t>& key_ranks, std::size_t k, std::size_t n) {
   std::vector<std::uint32_t> order(n);
@@ -37,14 +40,23 @@ std::optional<std::vector<std::uint32_t>> packed_order(const std::vector<std::ui
     total += widths.back();
   }
   if (total > 64) return std::nullopt;
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(n);
-  for (std::size_t i = 0; i < n; ++i) {
+  auto packed = [&](std::size_t i) {
     std::uint64_t key = 0;
     for (std::size_t j = 0; j < k; ++j) key = (key << widths[j]) | key_ranks[i * k + j];
-    keyed[i] = {key, static_cast<std::uint32_t>(i)};
-  }
-  std::sort(keyed.begin(), keyed.end());
+    return key;
+  };
   std::vector<std::uint32_t> order(n);
+  if (total <= kCountedBits) {
+    // Few keys (the account kinds and classes): counted, which keeps row order.
+    std::vector<std::uint32_t> start((std::size_t{1} << total) + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) ++start[packed(i) + 1];
+    for (std::size_t key = 1; key < start.size(); ++key) start[key] += start[key - 1];
+    for (std::size_t i = 0; i < n; ++i) order[start[packed(i)]++] = static_cast<std::uint32_t>(i);
+    return order;
+  }
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(n);
+  for (std::size_t i = 0; i < n; ++i) keyed[i] = {packed(i), static_cast<std::uint32_t>(i)};
+  std::sort(keyed.begin(), keyed.end());
   for (std::size_t i = 0; i < n; ++i) order[i] = keyed[i].second;
   return order;
 }
