@@ -73,8 +73,8 @@ std::vector<std::uint32_t> text_order_positions(const std::vector<std::string_vi
 // The sums of one pivot: cells by key row and period column, the totals.
 struct PivotSums {
   std::size_t np = 0;
-  std::size_t nk = 0;
-  // Period column * nk + key row: the table is built column by column.
+  // Key row * np + period column: the rows of a dealer account, which stand
+  // together, meet one key's cells side by side.
   std::vector<PivotCell> cells;
   std::vector<CompensatedSum> row_total, col_total;
   // The meeting cell is a plain sum from 0.0: a pivot without any amount
@@ -86,7 +86,6 @@ PivotSums pivot_sums(const Column& amount, const std::vector<std::uint32_t>& row
                      const std::vector<std::uint32_t>& row_period, std::size_t nk, std::size_t np) {
   PivotSums s;
   s.np = np;
-  s.nk = nk;
   s.cells.resize(nk * np);
   s.row_total.resize(nk);
   s.col_total.resize(np);
@@ -94,7 +93,7 @@ PivotSums pivot_sums(const Column& amount, const std::vector<std::uint32_t>& row
   for (std::size_t r = 0; r < row_key.size(); ++r) {
     if (row_key[r] == kNone) continue;
     const std::uint32_t kr = row_key[r], pc = row_period[r];
-    PivotCell& cell = s.cells[pc * nk + kr];
+    PivotCell& cell = s.cells[kr * np + pc];
     cell.booked = true;
     if (amount.is_missing(r)) continue;
     const double v = amounts[r];
@@ -117,17 +116,22 @@ Table pivot_table(const PivotSums& s, const std::vector<std::string_view>& sorte
   label.values.reserve(nk + 1);
   for (std::string_view k : sorted_keys) label.values.emplace_back(k);
   label.values.emplace_back(names::kCumulatedYear);
-  for (std::size_t pc = 0; pc < sorted_periods.size(); ++pc) {
-    Column c(std::string(periods[sorted_periods[pc]]), ColumnKind::Double);
-    c.reserve(nk + 1);
-    for (std::size_t kr = 0; kr < nk; ++kr) {
-      const PivotCell& cell = s.cells[pc * nk + kr];
-      if (cell.booked) c.push_double(cell.sum.value());
-      else c.push_missing();
+  // Filled key row by key row, so that the cells are read in place order.
+  const std::size_t np = sorted_periods.size();
+  for (std::size_t pc = 0; pc < np; ++pc) {
+    out.columns.emplace_back(std::string(periods[sorted_periods[pc]]), ColumnKind::Double);
+    out.columns.back().reserve(nk + 1);
+  }
+  for (std::size_t kr = 0; kr < nk; ++kr) {
+    for (std::size_t pc = 0; pc < np; ++pc) {
+      const PivotCell& cell = s.cells[kr * np + pc];
+      if (cell.booked) out.columns[pc].push_double(cell.sum.value());
+      else out.columns[pc].push_missing();
     }
-    if (s.col_total[pc].any()) c.push_double(s.col_total[pc].value());
-    else c.push_missing();
-    out.columns.push_back(std::move(c));
+  }
+  for (std::size_t pc = 0; pc < np; ++pc) {
+    if (s.col_total[pc].any()) out.columns[pc].push_double(s.col_total[pc].value());
+    else out.columns[pc].push_missing();
   }
   Column total(std::string(names::kCumulatedYear), ColumnKind::Double);
   for (std::size_t kr = 0; kr < nk; ++kr) {
