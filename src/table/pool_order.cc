@@ -1,17 +1,20 @@
 #include "table/pool_order.h"
 
 #include <algorithm>
-#include <numeric>
+#include <string_view>
+#include <utility>
 
 namespace tarvek {
 
 PoolOrder sort_pool(const TextPool* pool) {
   PoolOrder out;
   const std::size_t n = pool ? pool->size() : 0;
+  // The texts are sorted as views beside their codes, read from the pool once.
+  std::vector<std::pair<std::string_view, std::uint32_t>> texts(n);
+  for (std::uint32_t code = 0; code < n; ++code) texts[code] = {pool->at(code), code};
+  std::sort(texts.begin(), texts.end());
   out.sorted.resize(n);
-  std::iota(out.sorted.begin(), out.sorted.end(), 0u);
-  std::sort(out.sorted.begin(), out.sorted.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return pool->at(a) < pool->at(b); });
+  for (std::size_t i = 0; i < n; ++i) out.sorted[i] = texts[i].second;
   out.rank.resize(n);
   for (std::uint32_t i = 0; i < n; ++i) out.rank[out.sorted[i]] = i;
   return out;
