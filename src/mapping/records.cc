@@ -102,10 +102,12 @@ Table records_table(const Table& t) {
   const TextGroups groups = group_by_texts(keys, t.rows(), numeric.flags());
   const std::size_t ng = groups.size();
   Table out;
+  // A group's keys are those of its first row, copied as codes.
+  std::vector<std::uint32_t> first_rows(ng);
+  for (std::size_t g = 0; g < ng; ++g) first_rows[g] = groups.rows[groups.starts[g]];
   for (std::size_t k = 0; k < keys.size(); ++k) {
-    Column col(std::string(ACCOUNT_INFO[k]), ColumnKind::Text);
-    col.reserve(ng);
-    for (std::size_t g = 0; g < ng; ++g) col.push_text(keys[k]->text(groups.rows[groups.starts[g]]));
+    Column col = keys[k]->take(first_rows);
+    col.name = std::string(ACCOUNT_INFO[k]);
     out.columns.push_back(std::move(col));
   }
   for (const Column* amount : amounts) {
