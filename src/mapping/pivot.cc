@@ -5,6 +5,7 @@
 
 #include "table/compensated_sum.h"
 #include "table/error.h"
+#include "table/huge_pages.h"
 #include "table/names.h"
 
 namespace tarvek {
@@ -82,17 +83,23 @@ struct PivotSums {
   double grand = 0.0;
 };
 
+// Rows carry the ids their keys and periods got; `key_row` and `period_col`
+// give an id's place in the table.
 PivotSums pivot_sums(const Column& amount, const std::vector<std::uint32_t>& row_key,
-                     const std::vector<std::uint32_t>& row_period, std::size_t nk, std::size_t np) {
+                     const std::vector<std::uint32_t>& key_row, const std::vector<std::uint32_t>& row_period,
+                     const std::vector<std::uint32_t>& period_col, std::size_t nk, std::size_t np) {
   PivotSums s;
   s.np = np;
+  // Tens of megabytes on an account-rich month: faulted in by huge pages.
+  s.cells.reserve(nk * np);
+  prefer_huge_pages(s.cells);
   s.cells.resize(nk * np);
   s.row_total.resize(nk);
   s.col_total.resize(np);
   const std::vector<double>& amounts = amount.doubles();
   for (std::size_t r = 0; r < row_key.size(); ++r) {
     if (row_key[r] == kNone) continue;
-    const std::uint32_t kr = row_key[r], pc = row_period[r];
+    const std::uint32_t kr = key_row[row_key[r]], pc = period_col[row_period[r]];
     PivotCell& cell = s.cells[kr * np + pc];
     cell.booked = true;
     if (amount.is_missing(r)) continue;
@@ -144,10 +151,11 @@ Table pivot_table(const PivotSums& s, const std::vector<std::string_view>& sorte
   return out;
 }
 
-// The distinct keys of the rows in text order, and each row's position
-// among them (kNone where its key is missing).
+// The distinct keys of the rows in text order: each row's key id (kNone
+// where its key is missing) and each id's position among them.
 struct OrderedKeys {
   std::vector<std::uint32_t> row_key;
+  std::vector<std::uint32_t> position;   // by id
   std::vector<std::string_view> texts;   // in text order
   std::vector<std::uint32_t> first_row;  // by position: the first row that holds the key
 };
@@ -172,15 +180,13 @@ OrderedKeys keys_by_pool_order(const Column& key, PoolOrders& orders, OnNew on_n
     out.row_key[r] = code;
     each_row(r);
   }
-  std::vector<std::uint32_t> position(first_of_code.size(), kNone);
+  out.position.assign(first_of_code.size(), kNone);
   for (std::uint32_t code : orders.of(key).sorted) {
     if (first_of_code[code] == kNone) continue;
-    position[code] = static_cast<std::uint32_t>(out.texts.size());
+    out.position[code] = static_cast<std::uint32_t>(out.texts.size());
     out.texts.push_back(key.text_of_code(code));
     out.first_row.push_back(first_of_code[code]);
   }
-  for (std::uint32_t& k : out.row_key)
-    if (k != kNone) k = position[k];
   return out;
 }
 
@@ -200,13 +206,11 @@ OrderedKeys keys_by_sorting(const Column& key, OnNew on_new, EachRow each_row) {
     each_row(r);
   }
   std::vector<std::uint32_t> sorted;
-  const std::vector<std::uint32_t> position = text_order_positions(key_ids.texts(), &sorted);
+  out.position = text_order_positions(key_ids.texts(), &sorted);
   for (std::uint32_t id : sorted) {
     out.texts.push_back(key_ids.texts()[id]);
     out.first_row.push_back(first_of_id[id]);
   }
-  for (std::uint32_t& k : out.row_key)
-    if (k != kNone) k = position[k];
   return out;
 }
 
@@ -234,9 +238,8 @@ PivotWithKeys pivot(const Table& rows, std::string_view key_column, std::string_
   // Period ids were handed out in order of appearance; columns go in text order.
   std::vector<std::uint32_t> sorted_periods;
   const std::vector<std::uint32_t> period_col = text_order_positions(period_ids.texts(), &sorted_periods);
-  for (std::size_t r = 0, n = rows.rows(); r < n; ++r)
-    if (keys.row_key[r] != kNone) row_period[r] = period_col[row_period[r]];
-  const PivotSums sums = pivot_sums(amount, keys.row_key, row_period, keys.texts.size(), period_ids.texts().size());
+  const PivotSums sums = pivot_sums(amount, keys.row_key, keys.position, row_period, period_col, keys.texts.size(),
+                                    period_ids.texts().size());
   PivotWithKeys out{pivot_table(sums, keys.texts, period_ids.texts(), sorted_periods, key_column), {}};
   if (key.kind() == ColumnKind::Text) {
     out.keys = key.take(keys.first_row);
