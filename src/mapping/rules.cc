@@ -225,10 +225,11 @@ Table group_sums(const Table& t, const std::vector<std::string_view>& key_column
   }
   for (const Column* amount : amounts) {
     Column col(amount->name, ColumnKind::Double);
+    const std::vector<double>& values = amount->doubles();
     for (std::size_t g = 0; g < groups.size(); ++g) {
       CompensatedSum sum;
       for (std::size_t i = groups.starts[g]; i < groups.starts[g + 1]; ++i)
-        if (!amount->is_missing(groups.rows[i])) sum.add(amount->doubles()[groups.rows[i]]);
+        if (!amount->is_missing(groups.rows[i])) sum.add(values[groups.rows[i]]);
       col.push_double(sum.value());
     }
     out.columns.push_back(std::move(col));

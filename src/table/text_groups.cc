@@ -68,7 +68,11 @@ TextGroups group_by_texts(const std::vector<const Column*>& keys, std::size_t ro
   if (rows >= UINT32_MAX) throw Error("more than 4294967294 rows to group");
   const std::size_t k = keys.size();
   std::vector<std::vector<std::uint32_t>> ranks;
-  for (const Column* key : keys) ranks.push_back(text_ranks(*key));
+  std::vector<const std::uint32_t*> codes;  // each key's codes, at hand in the loop over rows
+  for (const Column* key : keys) {
+    ranks.push_back(text_ranks(*key));
+    codes.push_back(key->codes().data());
+  }
 
   // The key ranks of the grouped rows, k per row, side by side.
   TextGroups out;
@@ -78,7 +82,7 @@ TextGroups group_by_texts(const std::vector<const Column*>& keys, std::size_t ro
     bool missing = false;
     for (const Column* key : keys) missing = missing || key->is_missing(r);
     if (missing) continue;
-    for (std::size_t i = 0; i < k; ++i) key_ranks.push_back(ranks[i][keys[i]->codes()[r]]);
+    for (std::size_t i = 0; i < k; ++i) key_ranks.push_back(ranks[i][codes[i][r]]);
     out.rows.push_back(static_cast<std::uint32_t>(r));
   }
   // Positions compare last, so that a group keeps its rows in row order.
