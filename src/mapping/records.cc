@@ -8,6 +8,7 @@
 #include "mapping/rules.h"
 #include "table/compensated_sum.h"
 #include "table/digits.h"
+#include "table/distinct_texts.h"
 #include "table/names.h"
 #include "table/text_groups.h"
 
@@ -137,8 +138,11 @@ std::optional<Table> unmapped_bookings(const Table& bookings, DealerTranslations
   const std::size_t n = bookings.rows();
   std::vector<std::uint8_t> keep(n);
   bool any = false;
+  // Looked up once per distinct account.
+  DistinctTextMap untranslated(
+      dealer, [&](std::string_view, std::size_t row) { return translation.rows_of(dealer, row) == nullptr; });
   for (std::size_t r = 0; r < n; ++r) {
-    keep[r] = dealer.is_missing(r) || translation.rows_of(dealer, r) == nullptr;
+    keep[r] = dealer.is_missing(r) || untranslated(r);
     any = any || keep[r];
   }
   if (!any) return std::nullopt;
