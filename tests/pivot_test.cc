@@ -145,7 +145,8 @@ void expect_same_pivot(const Table& got, const Table& want, const std::string& w
   EXPECT_EQ(got.label->values, want.label->values) << what;
   ASSERT_EQ(got.names(), want.names()) << what;
   for (const std::string& name : want.names())
-    for (std::size_t r = 0; r < want.rows(); ++r) EXPECT_EQ(cell(got, name, r), cell(want, name, r)) << what << name << r;
+    for (std::size_t r = 0; r < want.rows(); ++r)
+      EXPECT_EQ(cell(got, name, r), cell(want, name, r)) << what << name << r;
 }
 
 // The months of a run take their keys from one pool, which grows between
@@ -199,7 +200,8 @@ TEST(Segments, TheErrorNamesTheFirstAccountWithTheMostParts) {
   const Case cases[] = {
       {{"b-1-2-3-4-5-6", "a-1-2-3-4-5-6", "c-1-2-3-4-5"},
        "translation.csv: SKR51 account 'a-1-2-3-4-5-6' has more than six segments"},
-      {{"b-1-2", "a-1", "c-1-2"}, "translation.csv: no SKR51 account has six segments (the most is 3, account 'b-1-2')"},
+      {{"b-1-2", "a-1", "c-1-2"},
+       "translation.csv: no SKR51 account has six segments (the most is 3, account 'b-1-2')"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> periods(c.accounts.size(), "Period01");

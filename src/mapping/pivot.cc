@@ -244,7 +244,8 @@ PivotWithKeys pivot(const Table& rows, std::string_view key_column, std::string_
   if (key.kind() == ColumnKind::Text) {
     out.keys = key.take(keys.first_row);
   } else {
-    out.keys = Column::of_texts(std::string(key_column), std::vector<std::string>(keys.texts.begin(), keys.texts.end()));
+    out.keys = Column::of_texts(std::string(key_column),
+                                std::vector<std::string>(keys.texts.begin(), keys.texts.end()));
   }
   out.keys.name = std::string(key_column);
   out.keys.push_text(names::kCumulatedYear);
