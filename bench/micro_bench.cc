@@ -8,6 +8,7 @@
 #include <random>
 
 #include "ledger/balance_rows.h"
+#include "mapping/account_segments.h"
 #include "mapping/pivot.h"
 #include "mapping/rules.h"
 #include "table/number_text.h"

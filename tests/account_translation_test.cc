@@ -37,6 +37,22 @@ TEST(AccountTranslation, JoinOrderIsByFirstAppearanceOfTheDealerAccount) {
                                                       "Marke", "Marke_HBV", "Standort", "Standort_HBV"}));
 }
 
+TEST(AccountTranslation, AccountsWithoutTranslationOrTextJoinNothingAndTakeNoPlace) {
+  Table bookings = table({texts(kDealer, {"C", "B", "A", "C", "B", "A", "B"}),
+                          texts("tag", {"C1", "B1", "A1", "C2", "M1", "A2", "B2"}),
+                          amounts("amount", {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0}),
+                          texts("period", {"P", "P", "P", "P", "P", "P", "P"})});
+  bookings.at(kDealer).set_missing(4);
+  Table t = translation({"B", "B", "A"}, {"x", "y", "z"}, {"01", "01", "01"}, {"c", "c", "c"}, {"01", "01", "01"},
+                        {"s", "s", "s"});
+  TranslationIndex index(t);
+  DealerTranslations dealers(index);
+  Table joined = join_translation(bookings, t, dealers, {"tag", "amount"});
+  EXPECT_EQ(column_texts(joined, "tag"), (std::vector<std::string>{"B1", "B1", "B2", "B2", "A1", "A2"}));
+  EXPECT_EQ(column_texts(joined, "Konto_Nr_SKR51"), (std::vector<std::string>{"x", "y", "x", "y", "z", "z"}));
+  EXPECT_EQ(joined.at("amount").doubles(), (std::vector<double>{2.0, 2.0, 7.0, 7.0, 3.0, 6.0}));
+}
+
 TEST(AccountTranslation, DealerLookupsFollowTheTextAcrossPoolsAndGrowingPools) {
   Table t = translation({"B", "A", "B"}, {"x", "y", "z"}, {"01", "01", "01"}, {"c", "c", "c"}, {"01", "01", "01"},
                         {"s", "s", "s"});

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "mapping/account_segments.h"
 #include "table/error.h"
 #include "test_tables.h"
 
@@ -132,6 +133,92 @@ TEST(Pivot, MixedColumnsOfTextsPivotLikeTextColumns) {
     for (std::size_t r = 0; r < want.rows(); ++r) EXPECT_EQ(cell(got, name, r), cell(want, name, r)) << name << r;
   EXPECT_EQ(cell(got, "Period01", 0), 2.0);
   EXPECT_EQ(cell(got, "CumulatedYear", 1), 4.0);
+}
+
+}  // namespace
+}  // namespace tarvek
+
+namespace tarvek {
+namespace {
+
+void expect_same_pivot(const Table& got, const Table& want, const std::string& what) {
+  EXPECT_EQ(got.label->values, want.label->values) << what;
+  ASSERT_EQ(got.names(), want.names()) << what;
+  for (const std::string& name : want.names())
+    for (std::size_t r = 0; r < want.rows(); ++r)
+      EXPECT_EQ(cell(got, name, r), cell(want, name, r)) << what << name << r;
+}
+
+// The months of a run take their keys from one pool, which grows between
+// them; the kept pool order and the kept segments give what sorting and
+// splitting afresh give.
+TEST(Pivot, KeptPoolOrderAndSegmentsMatchAFreshPivotMonthAfterMonth) {
+  const Table all = rows({"01-02-4711-10-00-01", "01-01-4711-10-00-01", "", "01-02-4711-10-00-01", "9-9-9-9-9-9",
+                          "01-01-0001-10-00-01"},
+                         {"Period02", "Period01", "Period01", "Period01", "Period02", "Period03"},
+                         {1.0, 2.0, std::nullopt, 4.0, 8.0, 16.0});
+  PoolOrders orders;
+  AccountSegments segments;
+  std::shared_ptr<TextPool> segment_pool;
+  const std::vector<std::vector<std::uint32_t>> months = {{0, 1, 2}, {1, 3, 4, 0}, {5, 0, 4}};
+  for (std::size_t m = 0; m < months.size(); ++m) {
+    const std::string what = "month " + std::to_string(m) + ": ";
+    Table month = all.take(months[m]);
+    if (m == 1) month.at("Konto_Nr_SKR51").set_missing(2);  // a key left out
+    Table want = pivot_periods(month, "Konto_Nr_SKR51");
+    PivotWithKeys got = pivot_with_keys(month, "Konto_Nr_SKR51", orders);
+    expect_same_pivot(got.table, want, what);
+    expect_same_pivot(pivot_periods(month, "Konto_Nr_SKR51", orders), want, what);
+    EXPECT_EQ(got.keys.pool(), all.at("Konto_Nr_SKR51").pool()) << what << "the keys share the key column's pool";
+    EXPECT_EQ(column_texts(table({got.keys}), "Konto_Nr_SKR51"), want.label->values) << what;
+
+    split_account_segments(want);
+    split_account_segments(got.table, got.keys, segments);
+    ASSERT_EQ(got.table.names(), want.names()) << what;
+    for (const std::string& name : want.names()) {
+      if (want.at(name).kind() != ColumnKind::Text) continue;
+      EXPECT_EQ(column_texts(got.table, name), column_texts(want, name)) << what << name;
+    }
+    if (m == 0) segment_pool = got.table.at("Konto_Nr").pool();
+    EXPECT_EQ(got.table.at("Konto_Nr").pool(), segment_pool) << what << "a segment's texts are kept once per run";
+  }
+}
+
+TEST(Pivot, KeptPoolOrderRejectsWhatSortingRejects) {
+  PoolOrders orders;
+  EXPECT_THROW(pivot_periods(rows({}, {}, {}), "Konto_Nr_SKR51", orders), Error);
+  EXPECT_THROW(pivot_periods(rows({"a", "CumulatedYear"}, {"Period01", "Period01"}, {1.0, 1.0}), "Konto_Nr_SKR51",
+                             orders),
+               Error);
+}
+
+TEST(Segments, TheErrorNamesTheFirstAccountWithTheMostParts) {
+  struct Case {
+    std::vector<std::string> accounts;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"b-1-2-3-4-5-6", "a-1-2-3-4-5-6", "c-1-2-3-4-5"},
+       "translation.csv: SKR51 account 'a-1-2-3-4-5-6' has more than six segments"},
+      {{"b-1-2", "a-1", "c-1-2"},
+       "translation.csv: no SKR51 account has six segments (the most is 3, account 'b-1-2')"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> periods(c.accounts.size(), "Period01");
+    const std::vector<std::optional<double>> values(c.accounts.size(), 1.0);
+    for (bool kept : {false, true}) {
+      PoolOrders orders;
+      AccountSegments segments;
+      PivotWithKeys p = pivot_with_keys(rows(c.accounts, periods, values), "Konto_Nr_SKR51", orders);
+      try {
+        if (kept) split_account_segments(p.table, p.keys, segments, "translation.csv");
+        else split_account_segments(p.table, "translation.csv");
+        ADD_FAILURE() << c.message;
+      } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), c.message);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mapping/account_segments.h"
 #include "mapping/pivot.h"
 #include "mapping/rules.h"
 #include "table/names.h"
@@ -42,6 +43,11 @@ TEST(Records, ValidationOfTheCostAccountingString) {
       {"", "<missing>", false},
       {"1-01-4000-10-00-000", "99011000000", true},  // make 1 is not in the make list
       {"01-01-4000-\xB2\xB3-00-00", "0101\xB2\xB3" "0000", true},
+      // Rows of the same parts share their string, not their account's check.
+      {"01-02-4713-11-01-00", "0102110100", true},
+      {"01-02-47131-11-01-00", "0102110100", false},
+      {"01-02-A713-11-01-00", "0102110100", false},
+      {"01-021-4000-1-01-00", "0102110100", true},  // other parts, the same string
   };
   std::vector<std::string> accounts;
   for (const Case& c : cases) accounts.push_back(c.account);
@@ -57,7 +63,7 @@ TEST(Records, ValidationOfTheCostAccountingString) {
   }
   Table invalid = invalid_rows(t);
   EXPECT_FALSE(invalid.label.has_value());
-  EXPECT_EQ(invalid.rows(), 5u + 1u);  // five invalid accounts and the total row
+  EXPECT_EQ(invalid.rows(), 7u + 1u);  // seven invalid accounts and the total row
   EXPECT_EQ(t.cols(), 1u + 30u);
   std::vector<std::string> names = t.names();
   EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 9),

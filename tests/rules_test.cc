@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mapping/account_segments.h"
 #include "mapping/pivot.h"
 #include "test_tables.h"
 

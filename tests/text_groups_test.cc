@@ -54,6 +54,37 @@ TEST(GroupByTexts, GroupsInTextOrderWithRowsInRowOrder) {
   }
 }
 
+TEST(GroupByTexts, KeysOfWidePoolsGroupAsKeysOfNarrowOnes) {
+  // Key columns whose pools hold 2000 texts each need 11 bits a rank: three
+  // of them are packed into one integer, seven are not. The same keys in
+  // pools of their own few texts are counted. All must group alike.
+  const std::vector<std::vector<std::string>> values = {
+      {"b", "a", "b", "a", "c"}, {"1", "1", "1", "2", "1"}, {"x", "x", "x", "x", "x"}, {"p", "q", "p", "q", "p"},
+      {"", "", "", "", ""},      {"7", "7", "7", "7", "7"}, {"z", "z", "y", "z", "z"}};
+  std::vector<Column> wide, narrow;
+  for (const std::vector<std::string>& v : values) {
+    Column big("k", ColumnKind::Text);
+    for (int i = 0; i < 2000; ++i) big.push_text("t" + std::to_string(i));
+    for (const std::string& t : v) big.push_text(t);
+    std::vector<std::uint32_t> last;
+    for (std::uint32_t r = 2000; r < big.size(); ++r) last.push_back(r);
+    wide.push_back(big.take(last));
+    narrow.push_back(key_column(v));
+  }
+  const std::vector<std::vector<std::vector<std::uint32_t>>> want = {{{1}, {3}, {0, 2}, {4}},
+                                                                     {{1}, {3}, {2}, {0}, {4}}};
+  const std::size_t key_counts[] = {3, 7};
+  for (std::size_t i = 0; i < 2; ++i) {
+    std::vector<const Column*> wide_keys, narrow_keys;
+    for (std::size_t c = 0; c < key_counts[i]; ++c) {
+      wide_keys.push_back(&wide[c]);
+      narrow_keys.push_back(&narrow[c]);
+    }
+    EXPECT_EQ(as_lists(group_by_texts(narrow_keys, 5)), want[i]) << key_counts[i] << " narrow keys";
+    EXPECT_EQ(as_lists(group_by_texts(wide_keys, 5)), want[i]) << key_counts[i] << " wide keys";
+  }
+}
+
 TEST(GroupByTexts, RejectsAKeyColumnThatIsNotText) {
   const Column numbers = Column::of_doubles("k", {1.0, 2.0});
   EXPECT_THROW(group_by_texts({&numbers}, 2), Error);

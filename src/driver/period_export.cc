@@ -8,6 +8,7 @@
 #include "ledger/balance_rows.h"
 #include "ledger/input_csv.h"
 #include "ledger/translation.h"
+#include "mapping/account_segments.h"
 #include "mapping/account_translation.h"
 #include "mapping/pivot.h"
 #include "mapping/records.h"
@@ -174,9 +175,10 @@ TranslatedMonth TARVEK::translate_month(BookingSet set, const BalanceInputs& bal
 
 // Log entries 8 to 12.
 Table TARVEK::working_table(const Table& translated_rows) {
-  Table working = pivot_periods(translated_rows, names::kSkrAccount, account_translation);
+  PivotWithKeys pivot = pivot_with_keys(translated_rows, names::kSkrAccount, text_orders_, account_translation);
+  Table working = std::move(pivot.table);
   log_.info("df_pivot: " + size_text(working));
-  extract_acct_info(working);
+  split_account_segments(working, pivot.keys, account_segments_, account_translation);
   log_.info(size_text(working));
   log_.info(render_names(working.names()));
   std::vector<std::size_t> first_five;

@@ -5,6 +5,7 @@
 #include "driver/folder_layout.h"
 #include "ledger/balance_folder.h"
 #include "ledger/input_csv.h"
+#include "mapping/account_segments.h"
 #include "mapping/pivot.h"
 #include "output/atomic_file.h"
 #include "output/converters.h"

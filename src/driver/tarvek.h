@@ -16,10 +16,12 @@
 #include "driver/run_inputs.h"
 #include "driver/trailing_periods.h"
 #include "ledger/fiscal_calendar.h"
+#include "mapping/account_segments.h"
 #include "mapping/make_site.h"
 #include "mapping/rules.h"
 #include "output/atomic_file.h"
 #include "output/hbv_xml.h"
+#include "table/pool_order.h"
 #include "table/table.h"
 
 namespace tarvek {
@@ -106,6 +108,9 @@ class TARVEK {
   std::optional<TranslationInputs> translation_;
   std::optional<DealerTranslations> dealers_;  // looks up in translation_->index
   std::optional<BalanceInputs> balances_;
+  // What depends only on the texts of the accounts, which recur every month.
+  PoolOrders text_orders_;
+  AccountSegments account_segments_;
   StagedFiles month_files_;  // the month's reports and CSV copy until they are put in place
 };
 

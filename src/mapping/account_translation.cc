@@ -55,39 +55,50 @@ Table join_translation(const Table& bookings, const Table& translation, DealerTr
   if (bookings.rows() >= UINT32_MAX) throw Error("more than 4294967294 bookings in one month");
 
   // Booking rows grouped by dealer account, in order of first appearance:
-  // by text code in a Text column, by text in a mixed one.
-  constexpr std::uint32_t kNoGroup = UINT32_MAX;
+  // by text code in a Text column, by text in a mixed one. An account is
+  // looked up at its first row.
+  constexpr std::uint32_t kNoGroup = UINT32_MAX, kUntranslated = UINT32_MAX - 1;
   const bool coded = dealer.kind() == ColumnKind::Text;
   std::vector<std::uint32_t> group_of_code(coded ? dealer.pool_size() : 0, kNoGroup);
   std::unordered_map<std::string_view, std::uint32_t> group_of_text;
-  std::vector<std::vector<std::uint32_t>> groups;  // 32-bit: millions of rows
+  std::vector<std::uint32_t> row_group(bookings.rows(), kNoGroup);
+  std::vector<std::size_t> group_bookings;  // by group: its number of booking rows
   std::vector<const std::vector<std::uint32_t>*> group_translations;
   for (std::size_t r = 0, n = bookings.rows(); r < n; ++r) {
     if (dealer.is_missing(r)) continue;
-    const std::vector<std::uint32_t>* rows = dealers.rows_of(dealer, r);
-    if (rows == nullptr) continue;
     std::uint32_t& g = coded ? group_of_code[dealer.codes()[r]]
                              : group_of_text.try_emplace(dealer.text_at(r), kNoGroup).first->second;
     if (g == kNoGroup) {
-      g = static_cast<std::uint32_t>(groups.size());
-      groups.emplace_back();
-      group_translations.push_back(rows);
-    }
-    groups[g].push_back(static_cast<std::uint32_t>(r));
-  }
-  std::size_t joined_rows = 0;
-  for (std::size_t g = 0; g < groups.size(); ++g) joined_rows += groups[g].size() * group_translations[g]->size();
-  std::vector<std::uint32_t> booking_rows, translation_rows;
-  booking_rows.reserve(joined_rows);
-  translation_rows.reserve(joined_rows);
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    for (std::uint32_t b : groups[g])
-      for (std::uint32_t t : *group_translations[g]) {
-        booking_rows.push_back(b);
-        translation_rows.push_back(t);
+      const std::vector<std::uint32_t>* rows = dealers.rows_of(dealer, r);
+      g = rows == nullptr ? kUntranslated : static_cast<std::uint32_t>(group_translations.size());
+      if (rows != nullptr) {
+        group_translations.push_back(rows);
+        group_bookings.push_back(0);
       }
-    groups[g] = {};  // freed as it goes: the joined columns are built next
+    }
+    if (g == kUntranslated) continue;
+    row_group[r] = g;
+    ++group_bookings[g];
   }
+  // Each group's joined rows start where the groups before it end; a
+  // group's bookings come in row order, each with the group's translations.
+  std::vector<std::size_t> next(group_translations.size());
+  std::size_t joined_rows = 0;
+  for (std::size_t g = 0; g < group_translations.size(); ++g) {
+    next[g] = joined_rows;
+    joined_rows += group_bookings[g] * group_translations[g]->size();
+  }
+  std::vector<std::uint32_t> booking_rows(joined_rows), translation_rows(joined_rows);
+  for (std::size_t r = 0; r < row_group.size(); ++r) {
+    if (row_group[r] == kNoGroup) continue;
+    std::size_t& at = next[row_group[r]];
+    for (std::uint32_t t : *group_translations[row_group[r]]) {
+      booking_rows[at] = static_cast<std::uint32_t>(r);
+      translation_rows[at] = t;
+      ++at;
+    }
+  }
+  row_group = {};  // freed: the joined columns are built next
 
   // Only the carried booking columns are copied; the others count in the
   // logged size alone.

@@ -1,12 +1,12 @@
 // The period pivot: one row per key (SKR51 or dealer account) in text order,
 // one column per period column that occurs, cells as compensated sums, and a
-// total column and total row both named "CumulatedYear". Also the split of the
-// SKR51 account into its six segment columns.
+// total column and total row both named "CumulatedYear".
 #pragma once
 
 #include <string_view>
 #include <vector>
 
+#include "table/pool_order.h"
 #include "table/table.h"
 
 namespace tarvek {
@@ -18,15 +18,24 @@ namespace tarvek {
 // `rows` has none, or a key is "CumulatedYear"; the error names `source`,
 // the file the keys come from.
 Table pivot_periods(const Table& rows, std::string_view key_column, std::string_view source = {});
+// The same, with the text order of a Text key column's pool taken from (and
+// kept in) `orders`.
+Table pivot_periods(const Table& rows, std::string_view key_column, PoolOrders& orders, std::string_view source = {});
+
+// A pivot and the label of each of its rows as a Text column named after the
+// key column: taken from the key column (so sharing its pool) when that is a
+// Text column, the total row's "CumulatedYear" added to that pool.
+struct PivotWithKeys {
+  Table table;
+  Column keys;
+};
+// As pivot_periods with `orders`.
+PivotWithKeys pivot_with_keys(const Table& rows, std::string_view key_column, PoolOrders& orders,
+                              std::string_view source = {});
 
 // The amount columns of a pivoted table and of the working table built on it:
 // the period columns and CumulatedYear, which the pivot puts first; the
 // columns added later follow them.
 std::vector<const Column*> amount_columns(const Table& pivoted);
-
-// Adds Konto_Nr_SKR51 (a copy of the row label) and the six segment columns
-// Marke, Standort, Konto_Nr, Kostenstelle, Absatzkanal, Kostentraeger; throws
-// unless the largest number of parts is six.
-Table& split_account_segments(Table& working, std::string_view source = {});
 
 }  // namespace tarvek

@@ -1,9 +1,14 @@
 #include "mapping/records.h"
 
+#include <absl/container/flat_hash_map.h>
+
+#include <array>
+
 #include "mapping/pivot.h"
 #include "mapping/rules.h"
 #include "table/compensated_sum.h"
 #include "table/digits.h"
+#include "table/distinct_texts.h"
 #include "table/names.h"
 #include "table/text_groups.h"
 
@@ -28,25 +33,46 @@ void validate_rows(Table& t) {
       {names::kSalesChannel, "SalesChannel"}, {names::kCostCarrier, "CostCarrier"}};
   for (const auto& [from, to] : renames) t.at(from).name = to;
 
-  const char* parts[] = {"Make", "Site", "Origin", "SalesChannel", "CostCarrier"};
+  const char* part_names[] = {"Make", "Site", "Origin", "SalesChannel", "CostCarrier"};
+  std::vector<const Column*> parts;
+  for (const char* p : part_names) parts.push_back(&t.at(p));
   Column cas(std::string(names::kCostAccountingString), ColumnKind::Text);
   std::vector<std::uint8_t> numeric(t.rows());
   const Column& account = t.at("Account");
-  for (std::size_t r = 0; r < t.rows(); ++r) {
+
+  // The string of a row and whether it is all digits; nullopt when a part is missing.
+  struct Joined {
+    std::uint32_t code;  // in the pool of `cas`
+    bool digits;
+  };
+  auto join_parts = [&](std::size_t r) -> std::optional<Joined> {
     std::string joined;
-    bool missing = false;
-    for (const char* p : parts) {
-      std::optional<std::string_view> v = t.at(p).text_or_missing(r);
-      if (!v) {
-        missing = true;
-        break;
-      }
+    for (const Column* p : parts) {
+      std::optional<std::string_view> v = p->text_or_missing(r);
+      if (!v) return std::nullopt;
       joined += *v;
     }
+    return Joined{cas.intern(joined), all_digits(joined)};
+  };
+  // Text parts: a combination of their codes is joined once. A few thousand
+  // combinations recur over the rows.
+  bool coded = true;
+  for (const Column* p : parts) coded = coded && p->kind() == ColumnKind::Text;
+  absl::flat_hash_map<std::array<std::uint32_t, 5>, std::optional<Joined>> joined_of_codes;
+  auto joined_of_row = [&](std::size_t r) -> std::optional<Joined> {
+    if (!coded) return join_parts(r);
+    std::array<std::uint32_t, 5> key;
+    for (std::size_t i = 0; i < 5; ++i) key[i] = parts[i]->is_missing(r) ? UINT32_MAX : parts[i]->codes()[r];
+    auto [it, added] = joined_of_codes.try_emplace(key);
+    if (added) it->second = join_parts(r);
+    return it->second;
+  };
+  for (std::size_t r = 0; r < t.rows(); ++r) {
+    const std::optional<Joined> joined = joined_of_row(r);
     std::optional<std::string_view> acct = account.text_or_missing(r);
-    numeric[r] = !missing && all_digits(joined) && acct && all_digits(*acct) && acct->size() == 4;
-    if (missing) cas.push_missing();
-    else cas.push_text(std::move(joined));
+    numeric[r] = joined && joined->digits && acct && all_digits(*acct) && acct->size() == 4;
+    if (!joined) cas.push_missing();
+    else cas.push_code(joined->code);
   }
   t.add(std::move(cas));
   t.add(Column::of_flags(std::string(names::kIsNumeric), std::move(numeric)));
@@ -77,10 +103,12 @@ Table records_table(const Table& t) {
   const TextGroups groups = group_by_texts(keys, t.rows(), numeric.flags());
   const std::size_t ng = groups.size();
   Table out;
+  // A group's keys are those of its first row, copied as codes.
+  std::vector<std::uint32_t> first_rows(ng);
+  for (std::size_t g = 0; g < ng; ++g) first_rows[g] = groups.rows[groups.starts[g]];
   for (std::size_t k = 0; k < keys.size(); ++k) {
-    Column col(std::string(ACCOUNT_INFO[k]), ColumnKind::Text);
-    col.reserve(ng);
-    for (std::size_t g = 0; g < ng; ++g) col.push_text(keys[k]->text(groups.rows[groups.starts[g]]));
+    Column col = keys[k]->take(first_rows);
+    col.name = std::string(ACCOUNT_INFO[k]);
     out.columns.push_back(std::move(col));
   }
   for (const Column* amount : amounts) {
@@ -110,8 +138,11 @@ std::optional<Table> unmapped_bookings(const Table& bookings, DealerTranslations
   const std::size_t n = bookings.rows();
   std::vector<std::uint8_t> keep(n);
   bool any = false;
+  // Looked up once per distinct account.
+  DistinctTextMap untranslated(
+      dealer, [&](std::string_view, std::size_t row) { return translation.rows_of(dealer, row) == nullptr; });
   for (std::size_t r = 0; r < n; ++r) {
-    keep[r] = dealer.is_missing(r) || translation.rows_of(dealer, r) == nullptr;
+    keep[r] = dealer.is_missing(r) || untranslated(r);
     any = any || keep[r];
   }
   if (!any) return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include "mapping/pivot.h"
 #include "table/compensated_sum.h"
+#include "table/distinct_texts.h"
 #include "table/error.h"
 #include "table/names.h"
 #include "table/text_groups.h"
@@ -152,13 +153,17 @@ void classify(Table& t, const RulePatterns& patterns) {
   std::vector<Tri> class9 = run_test(t, kClassifyTests[2], patterns);
   Column kind(std::string(names::kAccountKind), ColumnKind::Text), first(std::string(names::kAccountClass), ColumnKind::Text);
   const Column& acct = t.at(names::kAccount);
+  // Each text is looked up in its pool once, where it first appears.
+  const std::string_view kinds[] = {"1", "2", "3"};
+  std::uint32_t kind_codes[] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};
+  DistinctTextMap first_code(acct, [&](std::string_view a, std::size_t) { return first.intern(a.substr(0, 1)); });
   for (std::size_t r = 0; r < t.rows(); ++r) {
-    std::string_view k = bilanz[r] == Tri::True ? "1" : "2";
-    if (statistics[r] == Tri::True || class9[r] == Tri::True) k = "3";
-    kind.push_text(k);
-    std::optional<std::string_view> a = acct.text_or_missing(r);
-    if (!a) first.push_missing();
-    else first.push_text(a->substr(0, 1));
+    std::size_t k = bilanz[r] == Tri::True ? 0 : 1;
+    if (statistics[r] == Tri::True || class9[r] == Tri::True) k = 2;
+    if (kind_codes[k] == UINT32_MAX) kind_codes[k] = kind.intern(kinds[k]);
+    kind.push_code(kind_codes[k]);
+    if (acct.is_missing(r)) first.push_missing();
+    else first.push_code(first_code(r));
   }
   t.add(tri_flag_column(std::string(names::kBalanceFlag), bilanz));
   t.add(std::move(kind));
@@ -170,17 +175,26 @@ void join_make_codes(Table& t, const std::vector<MakeEntry>& makes) {
   for (const MakeEntry& m : makes) code_of.emplace(m.make, m.make_code);  // the first entry wins
   Column& make = t.at(names::kMake);
   Column code(std::string(names::kMakeCode), ColumnKind::Text);
+  // Looked up once per make code of the column (a missing cell reads as its
+  // code's text): the code's Marke_HBV code, or kNoCode.
+  constexpr std::uint32_t kNotYet = UINT32_MAX, kNoCode = UINT32_MAX - 1;
+  std::vector<std::uint32_t> code_of_make(make.pool_size(), kNotYet);
   for (std::size_t r = 0; r < t.rows(); ++r) {
-    auto it = code_of.find(make.text(r));
-    if (it == code_of.end()) {
+    std::uint32_t& found = code_of_make[make.codes()[r]];
+    if (found == kNotYet) {
+      auto it = code_of.find(make.text(r));
+      found = it == code_of.end() ? kNoCode : code.intern(it->second);
+    }
+    if (found == kNoCode) {
       code.push_missing();
       make.set_text(r, names::kOtherMake);
     } else {
-      code.push_text(std::string(it->second));
+      code.push_code(found);
     }
   }
   t.add(std::move(code));
   RowLabel label{"", {}};
+  label.values.reserve(t.rows());
   for (std::size_t r = 0; r < t.rows(); ++r) label.values.push_back(std::to_string(r));
   t.label = std::move(label);
 }
@@ -211,10 +225,11 @@ Table group_sums(const Table& t, const std::vector<std::string_view>& key_column
   }
   for (const Column* amount : amounts) {
     Column col(amount->name, ColumnKind::Double);
+    const std::vector<double>& values = amount->doubles();
     for (std::size_t g = 0; g < groups.size(); ++g) {
       CompensatedSum sum;
       for (std::size_t i = groups.starts[g]; i < groups.starts[g + 1]; ++i)
-        if (!amount->is_missing(groups.rows[i])) sum.add(amount->doubles()[groups.rows[i]]);
+        if (!amount->is_missing(groups.rows[i])) sum.add(values[groups.rows[i]]);
       col.push_double(sum.value());
     }
     out.columns.push_back(std::move(col));

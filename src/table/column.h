@@ -211,6 +211,13 @@ class Column {
   }
   // Text: the code of `text` in the column's pool, added when new.
   std::uint32_t intern(std::string_view text);
+  // Text: appends a cell holding the text of `code`, a code of the column's
+  // pool (as intern gives): a text met again is appended without a lookup.
+  void push_code(std::uint32_t code) {
+    expect_kind(ColumnKind::Text);
+    codes_.push_back(code);
+    if (!missing_.empty()) missing_.push_back(0);
+  }
   std::vector<std::int64_t>& mutable_ints() {
     expect_kind(ColumnKind::Int);
     return ints_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "table/column.h"
+#include "table/pool_order.h"
 
 namespace tarvek {
 
@@ -83,14 +84,7 @@ class DistinctTextMap {
 
 // The rank of every code of a Text column's pool in text order: comparing
 // ranks compares the texts, so rows can be ordered by integers.
-inline std::vector<std::uint32_t> text_ranks(const Column& column) {
-  std::vector<std::uint32_t> order(column.pool_size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return column.text_of_code(a) < column.text_of_code(b); });
-  std::vector<std::uint32_t> rank(order.size());
-  for (std::uint32_t i = 0; i < order.size(); ++i) rank[order[i]] = i;
-  return rank;
-}
+// Throws Error for a column of another kind.
+inline std::vector<std::uint32_t> text_ranks(const Column& column) { return sort_pool(column.pool().get()).rank; }
 
 }  // namespace tarvek
