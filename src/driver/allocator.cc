@@ -12,6 +12,9 @@ constexpr int kReturnedBlocks = 1 << 20;  // blocks from 1 MiB on mapped on thei
 }  // namespace
 
 void keep_freed_memory() {
+  // One heap for every thread: a second thread's own heap would keep its
+  // large blocks apart from the memory the main thread frees and reuses.
+  mallopt(M_ARENA_MAX, 1);
   mallopt(M_MMAP_THRESHOLD, kKeptBlocks);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);  // and kept when freed
 }

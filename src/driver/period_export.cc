@@ -2,6 +2,8 @@
 // tables. Each stage writes its protocol-log entries and files; a failure
 // anywhere ends the run with the entries made so far in the log.
 #include <algorithm>
+#include <exception>
+#include <future>
 
 #include "driver/allocator.h"
 #include "driver/tarvek.h"
@@ -203,10 +205,23 @@ void TARVEK::classify_and_correct(Table& working, const std::vector<MakeEntry>& 
 // The invalid-rows file, the working-table copy, log entry 16.
 Table TARVEK::validate_and_reduce(Table& working) {
   validate_rows(working);
+  // The CSV copy is the month's largest text: it is made on a second core
+  // while this one works out the invalid rows and the records, which only
+  // read the table as well. The files are staged in the same order as ever.
+  const Table& table = working;
+  std::future<std::string> copy_text =
+      std::async(std::launch::async, [&table] { return report_csv_text(table, false); });
   stage_report(invalid_rows(working), account_invalid, false);
+  std::exception_ptr records_failure;
+  Table records;
+  try {
+    records = records_table(working);
+  } catch (...) {
+    records_failure = std::current_exception();
+  }
   const std::string xml_path = export_filename();
-  stage_report(working, xml_path.substr(0, xml_path.size() - 4) + ".csv", false);
-  Table records = records_table(working);
+  month_files_.stage(xml_path.substr(0, xml_path.size() - 4) + ".csv", copy_text.get());
+  if (records_failure) std::rethrow_exception(records_failure);
   log_.info(size_text(records));
   return records;
 }

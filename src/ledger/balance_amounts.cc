@@ -93,11 +93,9 @@ void BalanceAmounts::require_quantity_columns(std::string_view what) const {
   present_.at(kAmountColumns[3], what);
 }
 
-std::optional<double> BalanceAmounts::amount(std::size_t row, Kind kind) const {
-  const std::uint8_t bits = static_cast<std::uint8_t>(state_[row] >> (kind == kQuantity ? 2 : 0));
+std::optional<double> BalanceAmounts::missing_or_error(std::size_t row, Kind kind, std::uint8_t bits) const {
   if (bits & kError) throw Error(errors_.at(row * 2 + kind));
-  if (bits & kMissing) return std::nullopt;
-  return values_[kind][row];
+  return std::nullopt;
 }
 
 }  // namespace tarvek

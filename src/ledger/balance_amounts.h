@@ -52,7 +52,13 @@ class BalanceAmounts {
   // State bits per row and kind.
   static constexpr std::uint8_t kMissing = 1, kError = 2;
 
-  std::optional<double> amount(std::size_t row, Kind kind) const;
+  // Inline: called for every booking row of every month.
+  std::optional<double> amount(std::size_t row, Kind kind) const {
+    const std::uint8_t bits = static_cast<std::uint8_t>(state_[row] >> (kind == kQuantity ? 2 : 0));
+    if (bits & (kError | kMissing)) return missing_or_error(row, kind, bits);
+    return values_[kind][row];
+  }
+  std::optional<double> missing_or_error(std::size_t row, Kind kind, std::uint8_t bits) const;
   void append_kind(const Column* debit, const Column* credit, std::size_t first_row, const RowOrigin& origin,
                    Kind kind, std::size_t rows);
 
