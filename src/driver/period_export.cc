@@ -165,10 +165,13 @@ TranslatedMonth TARVEK::translate_month(BookingSet set, const BalanceInputs& bal
   std::vector<std::string_view> joined = {names::kAmount, names::kPeriod};
   joined.insert(joined.end(), balances.clashing.begin(), balances.clashing.end());
   TranslatedMonth month;
-  month.rows = join_translation(set.bookings, translation.translation, *dealers_, joined);
-  log_.info("df_combined: " + size_text(month.rows.rows(), balances.columns + 2 + 5));
+  // The bookings without translation are set aside first: the join takes
+  // the bookings apart, so that the month's largest tables are not held at
+  // once.
   month.unmapped = unmapped_bookings(set.bookings, *dealers_);
-  set = BookingSet();  // the month's largest tables are not held at once
+  set.source_rows = {};
+  month.rows = join_translation(std::move(set.bookings), translation.translation, *dealers_, joined);
+  log_.info("df_combined: " + size_text(month.rows.rows(), balances.columns + 2 + 5));
   normalise_codes(month.rows);
   month.makes = make_list(month.rows);
   month.sites = site_list(month.rows);

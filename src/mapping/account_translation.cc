@@ -49,7 +49,7 @@ const std::vector<std::uint32_t>* DealerTranslations::rows_of(const Column& deal
   return by_code_[code];
 }
 
-Table join_translation(const Table& bookings, const Table& translation, DealerTranslations& dealers,
+Table join_translation(Table bookings, const Table& translation, DealerTranslations& dealers,
                        const std::vector<std::string_view>& carried) {
   const Column& dealer = bookings.at(names::kDealerAccount, "bookings");
   if (bookings.rows() >= UINT32_MAX) throw Error("more than 4294967294 bookings in one month");
@@ -99,24 +99,29 @@ Table join_translation(const Table& bookings, const Table& translation, DealerTr
     }
   }
   row_group = {};  // freed: the joined columns are built next
+  std::vector<std::string_view> clashing;  // booking columns named like a translated column
+  for (std::string_view name : names::kTranslatedColumns)
+    if (bookings.find(name)) clashing.push_back(name);
 
   // Only the carried booking columns are copied; the others count in the
-  // logged size alone.
+  // logged size alone. Each booking column goes as soon as it is copied.
   Table joined;
-  for (const Column& c : bookings.columns)
+  for (Column& c : bookings.columns) {
     if (std::find(carried.begin(), carried.end(), c.name) != carried.end())
       joined.columns.push_back(c.take(booking_rows));
+    c = Column();
+  }
+  bookings = Table();
+  booking_rows = {};
   // The translation columns but the dealer account, which the bookings have.
   Table right;
   for (const Column& c : translation.columns)
     if (c.name != names::kDealerAccount) right.columns.push_back(c.take(translation_rows));
   // A booking column named like a translation column keeps both under
   // suffixed names; the plain name is then gone and its first use fails.
-  for (std::string_view name : names::kTranslatedColumns) {
-    if (bookings.find(name)) {
-      if (Column* clash = joined.find(name)) clash->name += "_x";
-      right.at(name).name += "_y";
-    }
+  for (std::string_view name : clashing) {
+    if (Column* clash = joined.find(name)) clash->name += "_x";
+    right.at(name).name += "_y";
   }
   for (Column& c : right.columns) joined.columns.push_back(std::move(c));
   return joined;

@@ -59,8 +59,9 @@ class DealerTranslations {
 // Rows of one dealer account stand together, accounts in order of first
 // appearance; within an account, booking order, then translation order. The
 // result holds the `carried` booking columns and the five translation
-// columns; `dealers` looks up the rows of `translation`.
-Table join_translation(const Table& bookings, const Table& translation, DealerTranslations& dealers,
+// columns; `dealers` looks up the rows of `translation`. The bookings are
+// taken apart as their columns are copied: the month never holds both whole.
+Table join_translation(Table bookings, const Table& translation, DealerTranslations& dealers,
                        const std::vector<std::string_view>& carried);
 
 // Fremdmarke / Standort_egal flags; make "99" for foreign makes and site code
