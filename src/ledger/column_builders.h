@@ -94,6 +94,16 @@ inline void TextColumnBuilder::push(std::string_view s) {
 
 inline void NumberColumnBuilder::push(std::string_view s) {
   if (is_text_) return;
+  // Nearly every amount and quantity is written plainly, and is read here
+  // at a fraction of the cost of the full grammar.
+  PlainNumber plain;
+  if (read_plain_number(s, plain)) {
+    if (!missing_.empty()) missing_.push_back(0);
+    if (!plain.whole) no_ints();
+    else if (int_column_) ints_.push_back(plain.integer);
+    doubles_.push_back(plain.value);
+    return;
+  }
   const NumberText t = scan_number(s);
   if (!t.ok) {
     push_no_number(s);
