@@ -1,7 +1,12 @@
 #include "ledger/csv_records.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "table/error.h"
 #include "table/table.h"
@@ -19,7 +24,26 @@ constexpr std::array<bool, 256> kStops = [] {
   return s;
 }();
 
+// Bit i set: the byte at p + i ends an unquoted field.
+unsigned stop_bits16(const char* p) {
+#if defined(__SSE2__)
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(';')),
+                                                  _mm_cmpeq_epi8(b, _mm_set1_epi8('\n'))),
+                                     _mm_cmpeq_epi8(b, _mm_set1_epi8('\r')));
+  return static_cast<unsigned>(_mm_movemask_epi8(stops));
+#else
+  unsigned bits = 0;
+  for (unsigned i = 0; i < 16; ++i) bits |= unsigned{kStops[static_cast<unsigned char>(p[i])]} << i;
+  return bits;
+#endif
+}
+
+// Sixteen bytes at a time while they are there: a field is a few bytes and
+// most end within the first block.
 const char* unquoted_end(const char* p, const char* end) {
+  for (; end - p >= 16; p += 16)
+    if (const unsigned bits = stop_bits16(p)) return p + std::countr_zero(bits);
   while (p < end && !kStops[static_cast<unsigned char>(*p)]) ++p;
   return p;
 }
@@ -50,43 +74,79 @@ bool RecordScanner::skip_line_end(const char*& p) {
   return true;
 }
 
+// Out of line: quoted fields are rare, and their state would weigh on the
+// loop of every record.
+[[gnu::noinline]] bool RecordScanner::quoted_field(const char*& p, std::size_t& quoted, std::size_t record_line) {
+  if (quoted == scratch_.size()) scratch_.emplace_back();
+  std::string& f = scratch_[quoted++];
+  f.clear();
+  ++p;
+  for (;;) {
+    const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end_ - p)));
+    if (quote == nullptr) {
+      if (!at_eof_) return false;
+      throw Error(path_ + ": line " + std::to_string(record_line) + ": quoted field not closed");
+    }
+    f.append(p, quote);
+    line_ += count_line_ends(p, quote);
+    p = quote + 1;
+    if (p == end_ && !at_eof_) return false;  // an escaped quote may follow
+    if (p < end_ && *p == '"') {
+      f.push_back('"');
+      ++p;
+      continue;
+    }
+    break;
+  }
+  // Whatever follows the closing quote up to the separator belongs to the
+  // field as written.
+  const char* start = p;
+  p = unquoted_end(p, end_);
+  f.append(start, p);
+  fields_.emplace_back(f);
+  return true;
+}
+
+// The stops of one 16-byte block serve all the fields that end in it, so a
+// record of short fields costs a few loads rather than a step per byte.
+inline void RecordScanner::unquoted_fields(const char*& p) {
+  const char* start = p;
+  const char* block = p;
+  if (end_ - block < 16) {
+    p = unquoted_end(p, end_);
+    fields_.emplace_back(start, static_cast<std::size_t>(p - start));
+    return;
+  }
+  unsigned bits = stop_bits16(block);
+  for (;;) {
+    while (bits == 0) {
+      block += 16;
+      if (end_ - block < 16) {
+        p = unquoted_end(block, end_);
+        fields_.emplace_back(start, static_cast<std::size_t>(p - start));
+        return;
+      }
+      bits = stop_bits16(block);
+    }
+    const char* stop = block + std::countr_zero(bits);
+    bits &= bits - 1;
+    fields_.emplace_back(start, static_cast<std::size_t>(stop - start));
+    p = stop;
+    // The caller goes on past the separator when a quoted field follows.
+    if (*stop != ';' || stop + 1 == end_ || stop[1] == '"') return;
+    start = stop + 1;
+  }
+}
+
 // Inlined into next(): one call per record, millions of records.
 [[gnu::always_inline]] inline bool RecordScanner::scan_fields(const char*& p, std::size_t record_line) {
   fields_.clear();
   std::size_t quoted = 0;
   for (;;) {
     if (p < end_ && *p == '"') {
-      if (quoted == scratch_.size()) scratch_.emplace_back();
-      std::string& f = scratch_[quoted++];
-      f.clear();
-      ++p;
-      for (;;) {
-        const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end_ - p)));
-        if (quote == nullptr) {
-          if (!at_eof_) return false;
-          throw Error(path_ + ": line " + std::to_string(record_line) + ": quoted field not closed");
-        }
-        f.append(p, quote);
-        line_ += count_line_ends(p, quote);
-        p = quote + 1;
-        if (p == end_ && !at_eof_) return false;  // an escaped quote may follow
-        if (p < end_ && *p == '"') {
-          f.push_back('"');
-          ++p;
-          continue;
-        }
-        break;
-      }
-      // Whatever follows the closing quote up to the separator belongs to
-      // the field as written.
-      const char* start = p;
-      p = unquoted_end(p, end_);
-      f.append(start, p);
-      fields_.emplace_back(f);
+      if (!quoted_field(p, quoted, record_line)) return false;
     } else {
-      const char* start = p;
-      p = unquoted_end(p, end_);
-      fields_.emplace_back(start, static_cast<std::size_t>(p - start));
+      unquoted_fields(p);
     }
     if (p < end_ && *p == ';') {
       ++p;

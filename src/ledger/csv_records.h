@@ -42,6 +42,14 @@ class RecordScanner {
   // Scans the fields of one record from p; false when the record may go on
   // past the piece.
   bool scan_fields(const char*& p, std::size_t record_line);
+  // Adds the quoted field that starts at p (the `quoted`th of the record)
+  // and moves p to the byte after it; false when it may go on past the
+  // piece. Throws Error for a quote not closed at the end of the input.
+  bool quoted_field(const char*& p, std::size_t& quoted, std::size_t record_line);
+  // Adds the unquoted field that starts at p, and the fields after it up to
+  // one that starts with a quote, and moves p to the byte that ends the
+  // last one added (or the end of the piece).
+  void unquoted_fields(const char*& p);
 
   std::string path_;
   const char* begin_ = nullptr;
