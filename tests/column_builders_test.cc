@@ -54,6 +54,35 @@ TEST(NumberColumnBuilder, KindComesFromEveryCell) {
   }
 }
 
+// The rows from the first text on are not read again: the builder gives
+// them as written, missing words included.
+TEST(NumberColumnBuilder, KeepsTheFieldsFromTheFirstTextOn) {
+  struct KeepCase {
+    const char* what;
+    std::vector<std::string> fields;
+    std::size_t text_from;
+    std::vector<Cell> kept;
+  };
+  const std::vector<KeepCase> cases = {
+      {"a text first", {"x", "1", ""}, 0, {T("x"), T("1"), M}},
+      {"a text after numbers and missing cells",
+       {"1", "NA", "-0,5", "a b", "", "2,50", " y", "NA", "1"},
+       3,
+       {T("a b"), M, T("2,50"), T(" y"), M, T("1")}},
+      {"a text last", {"1", "2", "z"}, 2, {T("z")}},
+  };
+  for (const KeepCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    NumberColumnBuilder b(c.fields.size(), false);
+    for (const std::string& f : c.fields) b.push(f);
+    ASSERT_TRUE(b.is_text());
+    EXPECT_EQ(b.text_from(), c.text_from);
+    TextColumnBuilder texts("t", c.kept.size(), true);
+    b.push_kept_texts(texts);
+    expect_cells(texts.take(), c.kept);
+  }
+}
+
 TEST(NumberColumnBuilder, NegativeZeroKeepsItsSignOnceTheColumnIsDoubles) {
   for (bool never_int : {false, true}) {
     NumberColumnBuilder b(2, never_int);

@@ -31,6 +31,9 @@ NumberColumnBuilder::NumberColumnBuilder(std::size_t rows, bool never_int) : int
 void NumberColumnBuilder::push_no_number(std::string_view s) {
   if (!is_missing_field(s)) {
     is_text_ = true;
+    text_from_ = doubles_.size();  // a cell for each row so far
+    kept_.assign(s);
+    kept_ends_.push_back(kept_.size());
     doubles_ = {};
     missing_ = {};
     ints_ = {};
@@ -40,6 +43,14 @@ void NumberColumnBuilder::push_no_number(std::string_view s) {
   missing_.push_back(1);
   doubles_.push_back(0.0);
   no_ints();
+}
+
+void NumberColumnBuilder::push_kept_texts(TextColumnBuilder& texts) const {
+  std::size_t begin = 0;
+  for (std::size_t end : kept_ends_) {
+    texts.push(std::string_view(kept_).substr(begin, end - begin));
+    begin = end;
+  }
 }
 
 Column NumberColumnBuilder::take(std::string name) {

@@ -54,8 +54,9 @@ class TextColumnBuilder {
 
 // Builds an inferred column: whole numbers without a missing cell give Int,
 // numbers and missing cells give Double. The first field that is neither
-// makes it a text column (is_text()); its texts must then come from a second
-// pass over the file, as this builder keeps no texts.
+// makes it a text column (is_text()): the fields from that row on are kept
+// as written, and those of the rows before it must come from a second pass
+// over the file, as the numbers keep no texts.
 class NumberColumnBuilder {
  public:
   // A new column with room for `rows`; `never_int`: read as doubles even
@@ -63,6 +64,11 @@ class NumberColumnBuilder {
   NumberColumnBuilder(std::size_t rows, bool never_int);
 
   bool is_text() const { return is_text_; }
+  // For a column that met a text: the rows before the first text, whose
+  // texts a second pass must give.
+  std::size_t text_from() const { return text_from_; }
+  // Pushes to `texts` the fields kept from the first text on, in order.
+  void push_kept_texts(TextColumnBuilder& texts) const;
   inline void push(std::string_view field);
   // The column built; for a column that met a text, an empty one.
   Column take(std::string name);
@@ -80,6 +86,9 @@ class NumberColumnBuilder {
   std::vector<std::uint8_t> missing_;
   bool int_column_;
   bool is_text_ = false;
+  std::size_t text_from_ = 0;
+  std::string kept_;                      // the fields from the first text on, back to back
+  std::vector<std::size_t> kept_ends_;  // where each ends in kept_
 };
 
 inline void TextColumnBuilder::push(std::string_view s) {
@@ -93,7 +102,11 @@ inline void TextColumnBuilder::push(std::string_view s) {
 }
 
 inline void NumberColumnBuilder::push(std::string_view s) {
-  if (is_text_) return;
+  if (is_text_) {
+    kept_.append(s);
+    kept_ends_.push_back(kept_.size());
+    return;
+  }
   // Nearly every amount and quantity is written plainly, and is read here
   // at a fraction of the cost of the full grammar.
   PlainNumber plain;

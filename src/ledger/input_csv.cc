@@ -96,28 +96,39 @@ void read_rows(FileRecords& records, const std::string& path, const Header& head
   }
 }
 
-// The texts of the inferred columns that met a text, by a second pass over
-// the file: the first pass kept numbers only.
+// The texts of the inferred columns that met a text: the rows before the
+// first text come from a second pass over the file, which stops after the
+// last row one of them needs; the builders kept the rest.
 std::vector<Column> inferred_texts(const std::string& path, const InputOptions& options, const Header& header,
                                    const Builders& columns, std::size_t rows) {
-  std::vector<std::size_t> which;
+  std::vector<const NumberColumnBuilder*> which;
+  std::vector<std::size_t> positions;
   std::vector<TextColumnBuilder> texts;
-  for (std::size_t c = header.text_columns; c < header.names.size(); ++c)
-    if (columns.numbers[c - header.text_columns].is_text()) {
-      which.push_back(c);
+  std::size_t reread = 0;
+  for (std::size_t c = header.text_columns; c < header.names.size(); ++c) {
+    const NumberColumnBuilder& b = columns.numbers[c - header.text_columns];
+    if (b.is_text()) {
+      which.push_back(&b);
+      positions.push_back(c);
       texts.emplace_back(header.names[c], rows, true);
+      reread = std::max(reread, b.text_from());
     }
-  if (!which.empty()) {
+  }
+  if (reread > 0) {
     FileRecords records(path, options.read_buffer_bytes);
     records.next();  // the header
-    while (records.next()) {
+    for (std::size_t row = 0; row < reread && records.next(); ++row) {
       const std::vector<std::string_view>& fields = records.fields();
       for (std::size_t i = 0; i < which.size(); ++i)
-        texts[i].push(which[i] < fields.size() ? fields[which[i]] : std::string_view());
+        if (row < which[i]->text_from())
+          texts[i].push(positions[i] < fields.size() ? fields[positions[i]] : std::string_view());
     }
   }
   std::vector<Column> out;
-  for (TextColumnBuilder& t : texts) out.push_back(t.take());
+  for (std::size_t i = 0; i < which.size(); ++i) {
+    which[i]->push_kept_texts(texts[i]);
+    out.push_back(texts[i].take());
+  }
   return out;
 }
 
