@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -74,7 +73,9 @@ class NumberColumnBuilder {
   Column take(std::string name);
 
  private:
-  void push_no_number(std::string_view field);  // a missing cell, or the first text
+  void push_written_otherwise(std::string_view field);  // any field but a plain number
+  void push_no_number(std::string_view field);          // a missing cell, or the first text
+  void keep(std::string_view field);            // a field from the first text on
   void no_ints() {
     if (!int_column_) return;
     int_column_ = false;
@@ -103,8 +104,7 @@ inline void TextColumnBuilder::push(std::string_view s) {
 
 inline void NumberColumnBuilder::push(std::string_view s) {
   if (is_text_) {
-    kept_.append(s);
-    kept_ends_.push_back(kept_.size());
+    keep(s);
     return;
   }
   // Nearly every amount and quantity is written plainly, and is read here
@@ -117,27 +117,7 @@ inline void NumberColumnBuilder::push(std::string_view s) {
     doubles_.push_back(plain.value);
     return;
   }
-  const NumberText t = scan_number(s);
-  if (!t.ok) {
-    push_no_number(s);
-    return;
-  }
-  if (!missing_.empty()) missing_.push_back(0);
-  if (t.whole) {
-    // Whole numbers (most quantities are "0") are read as integers: the
-    // conversion rounds to nearest as the decimal parse does, at a fraction
-    // of its cost.
-    std::int64_t v = 0;
-    auto res = std::from_chars(t.body.data(), t.body.data() + t.body.size(), v);
-    if (res.ec == std::errc()) {
-      if (int_column_) ints_.push_back(v);
-      doubles_.push_back(v == 0 && t.negative ? -0.0 : static_cast<double>(v));
-      return;
-    }
-    no_ints();  // beyond 64 bits: the column is read as doubles
-  }
-  if (!t.whole) no_ints();
-  doubles_.push_back(parse_double(t));
+  push_written_otherwise(s);
 }
 
 }  // namespace tarvek
