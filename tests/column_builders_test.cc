@@ -94,6 +94,22 @@ TEST(NumberColumnBuilder, NegativeZeroKeepsItsSignOnceTheColumnIsDoubles) {
   }
 }
 
+// The inline comparison loads overlapping words: every length around the
+// word sizes, with one differing byte at each place.
+TEST(TextColumnBuilder, SameTextAsStringEquality) {
+  const std::string text = "01-01-0100-00-00-00;202401;Inventurdifferenz";
+  for (std::size_t n = 0; n <= text.size(); ++n) {
+    const std::string a = text.substr(0, n);
+    EXPECT_TRUE(column_builders_detail::same_text(a, std::string(a))) << n;
+    EXPECT_FALSE(column_builders_detail::same_text(a, a + "x")) << n;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string b = a;
+      b[i] ^= 0x20;
+      EXPECT_FALSE(column_builders_detail::same_text(a, b)) << n << " at " << i;
+    }
+  }
+}
+
 TEST(TextColumnBuilder, MissingWordsOnlyWhenAskedAndOneCodePerText) {
   const std::vector<std::string> fields = {"a", "a", "NA", "", "b", "a"};
   TextColumnBuilder inferred("t", fields.size(), true), kept("t", fields.size(), false);

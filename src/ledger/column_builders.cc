@@ -14,7 +14,7 @@ TextColumnBuilder::TextColumnBuilder(std::string name, std::size_t rows, bool mi
 
 void TextColumnBuilder::make_last(std::string_view s) {
   Recent* slot = s.empty() ? nullptr : &recent_[recent_slot(s)];
-  if (slot != nullptr && !slot->text.empty() && slot->text == s) {
+  if (slot != nullptr && !slot->text.empty() && column_builders_detail::same_text(slot->text, s)) {
     last_code_ = slot->code;
   } else {
     last_code_ = column_.intern(s);

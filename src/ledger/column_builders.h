@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,12 +93,39 @@ class NumberColumnBuilder {
   std::vector<std::size_t> kept_ends_;  // where each ends in kept_
 };
 
+namespace column_builders_detail {
+
+// a == b, without a call for the short texts of the key columns (accounts,
+// periods), which are compared with the last text of their column for
+// nearly every row: two loads of each that may overlap.
+inline bool same_text(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n < 4 || n > 16) return a == b;
+  if (n >= 8) {
+    std::uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a.data(), 8);
+    std::memcpy(&a1, a.data() + n - 8, 8);
+    std::memcpy(&b0, b.data(), 8);
+    std::memcpy(&b1, b.data() + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  std::uint32_t a0, a1, b0, b1;
+  std::memcpy(&a0, a.data(), 4);
+  std::memcpy(&a1, a.data() + n - 4, 4);
+  std::memcpy(&b0, b.data(), 4);
+  std::memcpy(&b1, b.data() + n - 4, 4);
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
+}  // namespace column_builders_detail
+
 inline void TextColumnBuilder::push(std::string_view s) {
   if (missing_words_ && is_missing_field(s)) {
     column_.push_missing();
     return;
   }
-  if (!has_last_ || s != last_) make_last(s);
+  if (!has_last_ || !column_builders_detail::same_text(s, last_)) make_last(s);
   column_.mutable_codes().push_back(last_code_);
   if (!column_.missing_marks().empty()) column_.mutable_missing().push_back(0);
 }
