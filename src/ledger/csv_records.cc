@@ -103,44 +103,62 @@ bool RecordScanner::skip_line_end(const char*& p) {
   const char* start = p;
   p = unquoted_end(p, end_);
   f.append(start, p);
-  fields_.emplace_back(f);
+  add_field(f);
   return true;
 }
 
 // The stops of one 16-byte block serve all the fields that end in it, so a
-// record of short fields costs a few loads rather than a step per byte.
+// record of short fields costs a few loads rather than a step per byte. The
+// end, the fields' room and their count are locals: the stores of the
+// fields could otherwise alias the members and force reloads per field.
 inline void RecordScanner::unquoted_fields(const char*& p) {
+  const char* const end = end_;
+  std::string_view* out = fields_.data();
+  std::size_t n = count_, room = fields_.size();
+  auto add = [&](const char* from, const char* to) {
+    if (n == room) [[unlikely]] {
+      fields_.resize(2 * n + 8);
+      out = fields_.data();
+      room = fields_.size();
+    }
+    out[n++] = std::string_view(from, static_cast<std::size_t>(to - from));
+  };
   const char* start = p;
   const char* block = p;
-  if (end_ - block < 16) {
-    p = unquoted_end(p, end_);
-    fields_.emplace_back(start, static_cast<std::size_t>(p - start));
+  if (end - block < 16) {
+    p = unquoted_end(p, end);
+    add(start, p);
+    count_ = n;
     return;
   }
   unsigned bits = stop_bits16(block);
   for (;;) {
     while (bits == 0) {
       block += 16;
-      if (end_ - block < 16) {
-        p = unquoted_end(block, end_);
-        fields_.emplace_back(start, static_cast<std::size_t>(p - start));
+      if (end - block < 16) {
+        p = unquoted_end(block, end);
+        add(start, p);
+        count_ = n;
         return;
       }
       bits = stop_bits16(block);
     }
     const char* stop = block + std::countr_zero(bits);
     bits &= bits - 1;
-    fields_.emplace_back(start, static_cast<std::size_t>(stop - start));
-    p = stop;
+    add(start, stop);
     // The caller goes on past the separator when a quoted field follows.
-    if (*stop != ';' || stop + 1 == end_ || stop[1] == '"') return;
+    if (*stop != ';' || stop + 1 == end || stop[1] == '"') {
+      p = stop;
+      count_ = n;
+      return;
+    }
     start = stop + 1;
   }
 }
 
 // Inlined into next(): one call per record, millions of records.
 [[gnu::always_inline]] inline bool RecordScanner::scan_fields(const char*& p, std::size_t record_line) {
-  fields_.clear();
+  count_ = 0;
   std::size_t quoted = 0;
   for (;;) {
     if (p < end_ && *p == '"') {
@@ -210,7 +228,7 @@ void split_csv_records(std::string_view bytes, const std::string& path_for_error
   scanner.start_piece(bytes, true);
   std::vector<std::string> strings;
   while (scanner.next()) {
-    const std::vector<std::string_view>& fields = scanner.fields();
+    const std::span<const std::string_view> fields = scanner.fields();
     strings.resize(fields.size());
     for (std::size_t i = 0; i < fields.size(); ++i) strings[i].assign(fields[i]);
     on_record(strings, scanner.line());

@@ -1,6 +1,7 @@
 #include "ledger/input_csv.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -25,7 +26,7 @@ struct Header {
 
 // Empty names become "Unnamed: p"; a repeated name gets the first free
 // suffix ".1", ".2", ... so that every column can be found by its own name.
-std::vector<std::string> column_names(const std::vector<std::string_view>& fields) {
+std::vector<std::string> column_names(std::span<const std::string_view> fields) {
   std::vector<std::string> names;
   names.reserve(fields.size());
   std::unordered_set<std::string> taken;
@@ -85,7 +86,7 @@ struct Builders {
 void read_rows(FileRecords& records, const std::string& path, const Header& header, Builders& columns) {
   const std::size_t ncols = header.names.size(), ntext = header.text_columns;
   while (records.next()) {
-    const std::vector<std::string_view>& fields = records.fields();
+    const std::span<const std::string_view> fields = records.fields();
     const std::size_t found = fields.size();
     if (found > ncols)
       throw Error(path + ": line " + std::to_string(records.line()) + ": expected " + std::to_string(ncols) +
@@ -118,7 +119,7 @@ std::vector<Column> inferred_texts(const std::string& path, const InputOptions& 
     FileRecords records(path, options.read_buffer_bytes);
     records.next();  // the header
     for (std::size_t row = 0; row < reread && records.next(); ++row) {
-      const std::vector<std::string_view>& fields = records.fields();
+      const std::span<const std::string_view> fields = records.fields();
       for (std::size_t i = 0; i < which.size(); ++i)
         if (row < which[i]->text_from())
           texts[i].push(positions[i] < fields.size() ? fields[positions[i]] : std::string_view());
