@@ -68,11 +68,14 @@ bool always_double(const InputOptions& options, const std::string& name) {
 }
 
 // Rows to make room for in `bytes` of input, from the line density of the
-// first piece.
+// first piece. Lines differ in length along a file too, by a percent or so:
+// a sixteenth to spare keeps a column from outgrowing its room near the
+// end, which would copy it whole into fresh memory.
 std::size_t expected_rows(std::string_view first_piece, std::size_t bytes) {
   if (first_piece.empty()) return 0;
   const std::size_t lines = static_cast<std::size_t>(std::count(first_piece.begin(), first_piece.end(), '\n')) + 1;
-  return lines * bytes / first_piece.size() + 16;
+  const std::size_t rows = lines * bytes / first_piece.size();
+  return rows + rows / 16 + 16;
 }
 
 // The columns of one file while its records are read.
