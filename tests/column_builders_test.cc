@@ -54,6 +54,35 @@ TEST(NumberColumnBuilder, KindComesFromEveryCell) {
   }
 }
 
+// The rows from the first text on are not read again: the builder gives
+// them as written, missing words included.
+TEST(NumberColumnBuilder, KeepsTheFieldsFromTheFirstTextOn) {
+  struct KeepCase {
+    const char* what;
+    std::vector<std::string> fields;
+    std::size_t text_from;
+    std::vector<Cell> kept;
+  };
+  const std::vector<KeepCase> cases = {
+      {"a text first", {"x", "1", ""}, 0, {T("x"), T("1"), M}},
+      {"a text after numbers and missing cells",
+       {"1", "NA", "-0,5", "a b", "", "2,50", " y", "NA", "1"},
+       3,
+       {T("a b"), M, T("2,50"), T(" y"), M, T("1")}},
+      {"a text last", {"1", "2", "z"}, 2, {T("z")}},
+  };
+  for (const KeepCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    NumberColumnBuilder b(c.fields.size(), false);
+    for (const std::string& f : c.fields) b.push(f);
+    ASSERT_TRUE(b.is_text());
+    EXPECT_EQ(b.text_from(), c.text_from);
+    TextColumnBuilder texts("t", c.kept.size(), true);
+    b.push_kept_texts(texts);
+    expect_cells(texts.take(), c.kept);
+  }
+}
+
 TEST(NumberColumnBuilder, NegativeZeroKeepsItsSignOnceTheColumnIsDoubles) {
   for (bool never_int : {false, true}) {
     NumberColumnBuilder b(2, never_int);
@@ -62,6 +91,22 @@ TEST(NumberColumnBuilder, NegativeZeroKeepsItsSignOnceTheColumnIsDoubles) {
     const Column col = b.take("v");
     ASSERT_EQ(col.kind(), ColumnKind::Double);
     EXPECT_TRUE(std::signbit(col.doubles()[0])) << never_int;
+  }
+}
+
+// The inline comparison loads overlapping words: every length around the
+// word sizes, with one differing byte at each place.
+TEST(TextColumnBuilder, SameTextAsStringEquality) {
+  const std::string text = "01-01-0100-00-00-00;202401;Inventurdifferenz";
+  for (std::size_t n = 0; n <= text.size(); ++n) {
+    const std::string a = text.substr(0, n);
+    EXPECT_TRUE(column_builders_detail::same_text(a, std::string(a))) << n;
+    EXPECT_FALSE(column_builders_detail::same_text(a, a + "x")) << n;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string b = a;
+      b[i] ^= 0x20;
+      EXPECT_FALSE(column_builders_detail::same_text(a, b)) << n << " at " << i;
+    }
   }
 }
 

@@ -59,6 +59,15 @@ TEST(SplitCsvRecords, Dialect) {
       {"text after the closing quote", "\"ab\"cd;e\n", {{1, {"abcd", "e"}}}},
       {"a blank before a quote keeps the quotes", " \"a\";b\n", {{1, {" \"a\"", "b"}}}},
       {"Latin-1 bytes kept", "Konto_Nr_H\xE4ndler;\x80\xFF\n", {{1, {"Konto_Nr_H\xE4ndler", "\x80\xFF"}}}},
+      // Fields found sixteen bytes at a time: stops at the edges of a block,
+      // fields longer than a block, a quoted field after unquoted ones.
+      {"long and short fields across blocks",
+       "0123456789abcde;0123456789abcdef;;x;0123456789abcdefghijklmnopqrstuvwxyz0123\r\nyy;z\n",
+       {{1, {"0123456789abcde", "0123456789abcdef", "", "x", "0123456789abcdefghijklmnopqrstuvwxyz0123"}},
+        {2, {"yy", "z"}}}},
+      {"a quoted field after unquoted ones", "aa;bb;\"c;c\";dd;\"\"\r\nnext;1;2;3;4;5;6;7;8\n",
+       {{1, {"aa", "bb", "c;c", "dd", ""}}, {2, {"next", "1", "2", "3", "4", "5", "6", "7", "8"}}}},
+      {"a separator at the very end", "a;b;", {{1, {"a", "b", ""}}}},
       {"empty input", "", {}},
       {"blank input", " \r\n\t\n\r", {}},
   };
@@ -90,6 +99,9 @@ TEST_F(CsvFileRecords, PiecesOfAnySizeGiveTheRecordsOfTheWholeBytes) {
       "x4;\"a\"tail;inf\r\nx5;plain;7",
       "h\r\r\n\r\"\"\r\n;;\r",
       "  \t\n\n",
+      "01-01-0100-00-00-00;202401;10008,79;-3696,90;0;0;Inventurdifferenz\r\n"
+      "01-01-0100-00-00-00;202402;\"5762,64\";0,00;0;0;\"Lohn;abrechnung\"\r\n;;;;;;\r\n"
+      "0123456789abcdef0123456789abcdef;x\n",
   };
   for (const std::string& bytes : inputs) {
     const std::string path = write("pieces.csv", bytes);

@@ -169,6 +169,26 @@ TEST_F(InputCsvFiles, ShapeOfRows) {
   expect_cells(t.columns[2], {M, M, M});
 }
 
+// Columns that meet their first text on different rows: the rows before
+// each one's first text are read again, the rest come from the first pass.
+TEST_F(InputCsvFiles, ColumnsTurningTextOnDifferentRows) {
+  const Table t = read(
+      "k;a;b;c\r\n"
+      "r1;1;x;1,5\r\n"
+      "r2; 2 ;NA;2\r\n"
+      "\r\n"
+      "r3;\"3\";\"y;z\";-0\r\n"
+      "r4;text;4;NA\r\n"
+      "r5;NA\r\n"
+      "r6;5,0;;late\r\n"
+      "r7;6;7;8\r\n",
+      1);
+  ASSERT_EQ(t.rows(), 7u);
+  expect_cells(t.columns[1], {T("1"), T(" 2 "), T("3"), T("text"), M, T("5,0"), T("6")});
+  expect_cells(t.columns[2], {T("x"), M, T("y;z"), T("4"), M, M, T("7")});
+  expect_cells(t.columns[3], {T("1,5"), T("2"), T("-0"), M, M, T("late"), T("8")});
+}
+
 TEST_F(InputCsvFiles, LongLineIsAnErrorEvenOnTheFirstDataLine) {
   std::string p = write("long.csv", "k;v\n1;2;3\n2;3\n");
   EXPECT_EQ(error_of([&] { read_input_csv(p, {}); }), p + ": line 2: expected 2 fields, found 3");

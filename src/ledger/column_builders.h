@@ -6,9 +6,9 @@
 #pragma once
 
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,8 +54,9 @@ class TextColumnBuilder {
 
 // Builds an inferred column: whole numbers without a missing cell give Int,
 // numbers and missing cells give Double. The first field that is neither
-// makes it a text column (is_text()); its texts must then come from a second
-// pass over the file, as this builder keeps no texts.
+// makes it a text column (is_text()): the fields from that row on are kept
+// as written, and those of the rows before it must come from a second pass
+// over the file, as the numbers keep no texts.
 class NumberColumnBuilder {
  public:
   // A new column with room for `rows`; `never_int`: read as doubles even
@@ -63,12 +64,19 @@ class NumberColumnBuilder {
   NumberColumnBuilder(std::size_t rows, bool never_int);
 
   bool is_text() const { return is_text_; }
+  // For a column that met a text: the rows before the first text, whose
+  // texts a second pass must give.
+  std::size_t text_from() const { return text_from_; }
+  // Pushes to `texts` the fields kept from the first text on, in order.
+  void push_kept_texts(TextColumnBuilder& texts) const;
   inline void push(std::string_view field);
   // The column built; for a column that met a text, an empty one.
   Column take(std::string name);
 
  private:
-  void push_no_number(std::string_view field);  // a missing cell, or the first text
+  void push_written_otherwise(std::string_view field);  // any field but a plain number
+  void push_no_number(std::string_view field);          // a missing cell, or the first text
+  void keep(std::string_view field);            // a field from the first text on
   void no_ints() {
     if (!int_column_) return;
     int_column_ = false;
@@ -80,41 +88,64 @@ class NumberColumnBuilder {
   std::vector<std::uint8_t> missing_;
   bool int_column_;
   bool is_text_ = false;
+  std::size_t text_from_ = 0;
+  std::string kept_;                      // the fields from the first text on, back to back
+  std::vector<std::size_t> kept_ends_;  // where each ends in kept_
 };
+
+namespace column_builders_detail {
+
+// a == b, without a call for the short texts of the key columns (accounts,
+// periods), which are compared with the last text of their column for
+// nearly every row: two loads of each that may overlap.
+inline bool same_text(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n < 4 || n > 16) return a == b;
+  if (n >= 8) {
+    std::uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a.data(), 8);
+    std::memcpy(&a1, a.data() + n - 8, 8);
+    std::memcpy(&b0, b.data(), 8);
+    std::memcpy(&b1, b.data() + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  std::uint32_t a0, a1, b0, b1;
+  std::memcpy(&a0, a.data(), 4);
+  std::memcpy(&a1, a.data() + n - 4, 4);
+  std::memcpy(&b0, b.data(), 4);
+  std::memcpy(&b1, b.data() + n - 4, 4);
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
+}  // namespace column_builders_detail
 
 inline void TextColumnBuilder::push(std::string_view s) {
   if (missing_words_ && is_missing_field(s)) {
     column_.push_missing();
     return;
   }
-  if (!has_last_ || s != last_) make_last(s);
+  if (!has_last_ || !column_builders_detail::same_text(s, last_)) make_last(s);
   column_.mutable_codes().push_back(last_code_);
   if (!column_.missing_marks().empty()) column_.mutable_missing().push_back(0);
 }
 
 inline void NumberColumnBuilder::push(std::string_view s) {
-  if (is_text_) return;
-  const NumberText t = scan_number(s);
-  if (!t.ok) {
-    push_no_number(s);
+  if (is_text_) {
+    keep(s);
     return;
   }
-  if (!missing_.empty()) missing_.push_back(0);
-  if (t.whole) {
-    // Whole numbers (most quantities are "0") are read as integers: the
-    // conversion rounds to nearest as the decimal parse does, at a fraction
-    // of its cost.
-    std::int64_t v = 0;
-    auto res = std::from_chars(t.body.data(), t.body.data() + t.body.size(), v);
-    if (res.ec == std::errc()) {
-      if (int_column_) ints_.push_back(v);
-      doubles_.push_back(v == 0 && t.negative ? -0.0 : static_cast<double>(v));
-      return;
-    }
-    no_ints();  // beyond 64 bits: the column is read as doubles
+  // Nearly every amount and quantity is written plainly, and is read here
+  // at a fraction of the cost of the full grammar.
+  PlainNumber plain;
+  if (read_plain_number(s, plain)) {
+    if (!missing_.empty()) missing_.push_back(0);
+    if (!plain.whole) no_ints();
+    else if (int_column_) ints_.push_back(plain.integer);
+    doubles_.push_back(plain.value);
+    return;
   }
-  if (!t.whole) no_ints();
-  doubles_.push_back(parse_double(t));
+  push_written_otherwise(s);
 }
 
 }  // namespace tarvek

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,7 @@ class RecordScanner {
   // Bytes of the piece that the records so far (and blank lines) took up.
   std::size_t consumed() const { return static_cast<std::size_t>(pos_ - begin_); }
 
-  const std::vector<std::string_view>& fields() const { return fields_; }
+  std::span<const std::string_view> fields() const { return {fields_.data(), count_}; }
   std::size_t line() const { return record_line_; }
 
  private:
@@ -42,6 +43,19 @@ class RecordScanner {
   // Scans the fields of one record from p; false when the record may go on
   // past the piece.
   bool scan_fields(const char*& p, std::size_t record_line);
+  // Adds the quoted field that starts at p (the `quoted`th of the record)
+  // and moves p to the byte after it; false when it may go on past the
+  // piece. Throws Error for a quote not closed at the end of the input.
+  bool quoted_field(const char*& p, std::size_t& quoted, std::size_t record_line);
+  // Adds the unquoted field that starts at p, and the fields after it up to
+  // one that starts with a quote, and moves p to the byte that ends the
+  // last one added (or the end of the piece).
+  void unquoted_fields(const char*& p);
+  void add_field(std::string_view field) {
+    if (count_ == fields_.size()) [[unlikely]]
+      fields_.resize(2 * count_ + 8);
+    fields_[count_++] = field;
+  }
 
   std::string path_;
   const char* begin_ = nullptr;
@@ -50,7 +64,10 @@ class RecordScanner {
   bool at_eof_ = false;
   std::size_t line_ = 1;  // physical line of pos_
   std::size_t record_line_ = 0;
+  // The fields of the record are the first count_; the vector only grows,
+  // so that adding a field is a store.
   std::vector<std::string_view> fields_;
+  std::size_t count_ = 0;
   std::deque<std::string> scratch_;  // quoted fields; a deque keeps earlier ones in place
 };
 
@@ -68,7 +85,7 @@ class FileRecords {
   // Moves to the next record: false at the end of the file. Throws Error on
   // a read failure or a quote not closed.
   bool next() { return scanner_.next() || next_piece(); }
-  const std::vector<std::string_view>& fields() const { return scanner_.fields(); }
+  std::span<const std::string_view> fields() const { return scanner_.fields(); }
   std::size_t line() const { return scanner_.line(); }
 
  private:

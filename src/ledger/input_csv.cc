@@ -1,6 +1,7 @@
 #include "ledger/input_csv.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -25,7 +26,7 @@ struct Header {
 
 // Empty names become "Unnamed: p"; a repeated name gets the first free
 // suffix ".1", ".2", ... so that every column can be found by its own name.
-std::vector<std::string> column_names(const std::vector<std::string_view>& fields) {
+std::vector<std::string> column_names(std::span<const std::string_view> fields) {
   std::vector<std::string> names;
   names.reserve(fields.size());
   std::unordered_set<std::string> taken;
@@ -67,11 +68,14 @@ bool always_double(const InputOptions& options, const std::string& name) {
 }
 
 // Rows to make room for in `bytes` of input, from the line density of the
-// first piece.
+// first piece. Lines differ in length along a file too, by a percent or so:
+// a sixteenth to spare keeps a column from outgrowing its room near the
+// end, which would copy it whole into fresh memory.
 std::size_t expected_rows(std::string_view first_piece, std::size_t bytes) {
   if (first_piece.empty()) return 0;
   const std::size_t lines = static_cast<std::size_t>(std::count(first_piece.begin(), first_piece.end(), '\n')) + 1;
-  return lines * bytes / first_piece.size() + 16;
+  const std::size_t rows = lines * bytes / first_piece.size();
+  return rows + rows / 16 + 16;
 }
 
 // The columns of one file while its records are read.
@@ -85,7 +89,7 @@ struct Builders {
 void read_rows(FileRecords& records, const std::string& path, const Header& header, Builders& columns) {
   const std::size_t ncols = header.names.size(), ntext = header.text_columns;
   while (records.next()) {
-    const std::vector<std::string_view>& fields = records.fields();
+    const std::span<const std::string_view> fields = records.fields();
     const std::size_t found = fields.size();
     if (found > ncols)
       throw Error(path + ": line " + std::to_string(records.line()) + ": expected " + std::to_string(ncols) +
@@ -96,28 +100,39 @@ void read_rows(FileRecords& records, const std::string& path, const Header& head
   }
 }
 
-// The texts of the inferred columns that met a text, by a second pass over
-// the file: the first pass kept numbers only.
+// The texts of the inferred columns that met a text: the rows before the
+// first text come from a second pass over the file, which stops after the
+// last row one of them needs; the builders kept the rest.
 std::vector<Column> inferred_texts(const std::string& path, const InputOptions& options, const Header& header,
                                    const Builders& columns, std::size_t rows) {
-  std::vector<std::size_t> which;
+  std::vector<const NumberColumnBuilder*> which;
+  std::vector<std::size_t> positions;
   std::vector<TextColumnBuilder> texts;
-  for (std::size_t c = header.text_columns; c < header.names.size(); ++c)
-    if (columns.numbers[c - header.text_columns].is_text()) {
-      which.push_back(c);
+  std::size_t reread = 0;
+  for (std::size_t c = header.text_columns; c < header.names.size(); ++c) {
+    const NumberColumnBuilder& b = columns.numbers[c - header.text_columns];
+    if (b.is_text()) {
+      which.push_back(&b);
+      positions.push_back(c);
       texts.emplace_back(header.names[c], rows, true);
+      reread = std::max(reread, b.text_from());
     }
-  if (!which.empty()) {
+  }
+  if (reread > 0) {
     FileRecords records(path, options.read_buffer_bytes);
     records.next();  // the header
-    while (records.next()) {
-      const std::vector<std::string_view>& fields = records.fields();
+    for (std::size_t row = 0; row < reread && records.next(); ++row) {
+      const std::span<const std::string_view> fields = records.fields();
       for (std::size_t i = 0; i < which.size(); ++i)
-        texts[i].push(which[i] < fields.size() ? fields[which[i]] : std::string_view());
+        if (row < which[i]->text_from())
+          texts[i].push(positions[i] < fields.size() ? fields[positions[i]] : std::string_view());
     }
   }
   std::vector<Column> out;
-  for (TextColumnBuilder& t : texts) out.push_back(t.take());
+  for (std::size_t i = 0; i < which.size(); ++i) {
+    which[i]->push_kept_texts(texts[i]);
+    out.push_back(texts[i].take());
+  }
   return out;
 }
 
