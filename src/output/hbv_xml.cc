@@ -250,36 +250,23 @@ class LeafWriter {
   // `source` is the element's column, or null when the table has none.
   LeafWriter(const Leaf& leaf, const Column* source) : leaf_(&leaf) {
     if (source == nullptr) return;
+    at_ = source->arrays();
     switch (source->kind()) {
       case ColumnKind::Text:
         form_ = Form::Text;
-        codes_ = source->codes().data();
         texts_.emplace(*source);
         break;
-      case ColumnKind::Int:
-        form_ = Form::Int;
-        ints_ = source->ints().data();
-        break;
-      case ColumnKind::Double:
-        form_ = Form::Double;
-        doubles_ = source->doubles().data();
-        break;
-      case ColumnKind::Flag:
-        form_ = Form::Flag;
-        flags_ = source->flags().data();
-        break;
-      case ColumnKind::Mixed:
-        form_ = Form::Mixed;
-        cells_ = source->cells().data();
-        break;
+      case ColumnKind::Int: form_ = Form::Int; break;
+      case ColumnKind::Double: form_ = Form::Double; break;
+      case ColumnKind::Flag: form_ = Form::Flag; break;
+      case ColumnKind::Mixed: form_ = Form::Mixed; break;
     }
-    if (!source->missing_marks().empty()) missing_ = source->missing_marks().data();
   }
 
   // Appends the leaf of one row as xml_value_text gives its value; a missing
   // cell and an absent column give "0".
   LeafFault append(TextBuffer& out, std::size_t row) {
-    if (form_ == Form::Zero || (missing_ != nullptr && missing_[row] != 0)) {
+    if (form_ == Form::Zero || (at_.missing != nullptr && at_.missing[row] != 0)) {
       out.append(leaf_->zero);
       return LeafFault::None;
     }
@@ -287,7 +274,7 @@ class LeafWriter {
       case Form::Zero: break;
       case Form::Text: {
         const std::string_view line =
-            texts_->get(codes_[row], [this](std::string_view text, std::string& built) {
+            texts_->get(at_.codes[row], [this](std::string_view text, std::string& built) {
               return text_leaf(*leaf_, text, built);
             });
         if (line.data() == nullptr) return LeafFault::ControlCharacter;
@@ -296,21 +283,21 @@ class LeafWriter {
       }
       case Form::Int:
         out.append(leaf_->open);
-        out.advance_to(write_int_text(out.room(kIntTextRoom), ints_[row]));
+        out.advance_to(write_int_text(out.room(kIntTextRoom), at_.ints[row]));
         out.append(leaf_->close);
         break;
       case Form::Double:
-        if (std::isinf(doubles_[row])) return LeafFault::InfiniteAmount;
+        if (std::isinf(at_.doubles[row])) return LeafFault::InfiniteAmount;
         out.append(leaf_->open);
-        out.advance_to(write_hundredths(out.room(kHundredthsRoom), doubles_[row]));
+        out.advance_to(write_hundredths(out.room(kHundredthsRoom), at_.doubles[row]));
         out.append(leaf_->close);
         break;
       case Form::Flag:
         out.append(leaf_->open);
-        out.append(flags_[row] != 0 ? "True" : "False");
+        out.append(at_.flags[row] != 0 ? "True" : "False");
         out.append(leaf_->close);
         break;
-      case Form::Mixed: return append_cell(out, cells_[row]);
+      case Form::Mixed: return append_cell(out, at_.cells[row]);
     }
     return LeafFault::None;
   }
@@ -331,15 +318,9 @@ class LeafWriter {
 
   const Leaf* leaf_;
   Form form_ = Form::Zero;
-  // The storage of the column's kind; the others stay null.
-  const std::uint32_t* codes_ = nullptr;
-  const std::int64_t* ints_ = nullptr;
-  const double* doubles_ = nullptr;
-  const std::uint8_t* flags_ = nullptr;
-  const Cell* cells_ = nullptr;
-  const std::uint8_t* missing_ = nullptr;  // null when the column has no marks
-  std::optional<TextForms> texts_;        // Text only
-  std::string scratch_, line_;            // Mixed only
+  ColumnArrays at_;                  // the column's storage; all null for an absent column
+  std::optional<TextForms> texts_;  // Text only
+  std::string scratch_, line_;      // Mixed only
 };
 
 // One Record per row of `records`, one leaf per name of `record_elements`.

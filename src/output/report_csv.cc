@@ -78,59 +78,41 @@ std::string_view field_of(std::string_view text, std::string& built) {
 // the row loop reads the column's own storage without a kind switch per cell.
 class ColumnWriter {
  public:
-  explicit ColumnWriter(const Column& col) {
+  explicit ColumnWriter(const Column& col) : at_(col.arrays()) {
     switch (col.kind()) {
       case ColumnKind::Text:
         form_ = Form::Text;
-        codes_ = col.codes().data();
         texts_.emplace(col);
         break;
       case ColumnKind::Int:
         // A whole-number column with a gap cannot hold the gap as a whole
         // number, so the whole column is shown the way floating-point columns are.
         form_ = col.has_missing() ? Form::IntAsDouble : Form::Int;
-        ints_ = col.ints().data();
         break;
-      case ColumnKind::Double:
-        form_ = Form::Double;
-        doubles_ = col.doubles().data();
-        break;
-      case ColumnKind::Flag:
-        form_ = Form::Flag;
-        flags_ = col.flags().data();
-        break;
-      case ColumnKind::Mixed:
-        form_ = Form::Mixed;
-        cells_ = col.cells().data();
-        break;
+      case ColumnKind::Double: form_ = Form::Double; break;
+      case ColumnKind::Flag: form_ = Form::Flag; break;
+      case ColumnKind::Mixed: form_ = Form::Mixed; break;
     }
-    if (!col.missing_marks().empty()) missing_ = col.missing_marks().data();
   }
 
   // Appends the field of one row; a missing cell gives the empty field.
   void append(TextBuffer& out, std::size_t row) {
-    if (missing_ != nullptr && missing_[row] != 0) return;
+    if (at_.missing != nullptr && at_.missing[row] != 0) return;
     switch (form_) {
-      case Form::Text: out.append(texts_->get(codes_[row], field_of)); break;
-      case Form::Int: append_int(out, ints_[row]); break;
-      case Form::IntAsDouble: append_double(out, static_cast<double>(ints_[row])); break;
-      case Form::Double: append_double(out, doubles_[row]); break;
-      case Form::Flag: append_flag(out, flags_[row] != 0); break;
-      case Form::Mixed: append_cell(out, cells_[row]); break;
+      case Form::Text: out.append(texts_->get(at_.codes[row], field_of)); break;
+      case Form::Int: append_int(out, at_.ints[row]); break;
+      case Form::IntAsDouble: append_double(out, static_cast<double>(at_.ints[row])); break;
+      case Form::Double: append_double(out, at_.doubles[row]); break;
+      case Form::Flag: append_flag(out, at_.flags[row] != 0); break;
+      case Form::Mixed: append_cell(out, at_.cells[row]); break;
     }
   }
 
  private:
   enum class Form : std::uint8_t { Text, Int, IntAsDouble, Double, Flag, Mixed };
   Form form_ = Form::Mixed;
-  // The storage of the column's kind; the others stay null.
-  const std::uint32_t* codes_ = nullptr;
-  const std::int64_t* ints_ = nullptr;
-  const double* doubles_ = nullptr;
-  const std::uint8_t* flags_ = nullptr;
-  const Cell* cells_ = nullptr;
-  const std::uint8_t* missing_ = nullptr;  // null when the column has no marks
-  std::optional<TextForms> texts_;        // Text only
+  ColumnArrays at_;
+  std::optional<TextForms> texts_;  // Text only
 };
 
 }  // namespace

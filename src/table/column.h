@@ -91,6 +91,19 @@ class TextPool {
 // the join of balance files that disagree on a column's kind).
 enum class ColumnKind : std::uint8_t { Text, Int, Double, Flag, Mixed };
 
+// A column's storage as plain arrays, for writers that walk millions of
+// cells: the array of the column's kind is set, the others are null, and
+// `missing` is null when no cell is marked. Valid while the column is
+// unchanged.
+struct ColumnArrays {
+  const std::uint32_t* codes = nullptr;
+  const std::int64_t* ints = nullptr;
+  const double* doubles = nullptr;
+  const std::uint8_t* flags = nullptr;
+  const Cell* cells = nullptr;
+  const std::uint8_t* missing = nullptr;
+};
+
 class Column {
  public:
   Column() = default;
@@ -201,6 +214,18 @@ class Column {
   // One mark per row (1 = missing), or none when no cell is missing; always
   // none in a Mixed column, whose cells carry their own missing kind.
   const std::vector<std::uint8_t>& missing_marks() const { return missing_; }
+  ColumnArrays arrays() const {
+    ColumnArrays a;
+    switch (kind_) {
+      case ColumnKind::Text: a.codes = codes_.data(); break;
+      case ColumnKind::Int: a.ints = ints_.data(); break;
+      case ColumnKind::Double: a.doubles = doubles_.data(); break;
+      case ColumnKind::Flag: a.flags = flags_.data(); break;
+      case ColumnKind::Mixed: a.cells = cells_.data(); break;
+    }
+    if (!missing_.empty()) a.missing = missing_.data();
+    return a;
+  }
 
   // Write access for code that builds or rewrites a column in place (the
   // reader, the join of balance files, rewrites by text code). The same kind
