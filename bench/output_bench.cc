@@ -52,18 +52,24 @@ Column flag_column(const std::string& name, std::mt19937& rng) {
   return Column::of_flags(name, std::move(flags));
 }
 
+// The amount columns of a late month: the opening balance, eleven periods
+// and the year's total, with missing cells per mille as given.
+void add_month_amounts(Table& t, std::mt19937& rng, unsigned opening_missing, unsigned period_missing) {
+  t.add(amount_column("OpeningBalance", rng, opening_missing));
+  for (int p = 1; p <= 11; ++p) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Period%02d", p);
+    t.add(amount_column(name, rng, period_missing));
+  }
+  t.add(amount_column("CumulatedYear", rng, 0));
+}
+
 // The working table of one late month: 13 amounts, key texts, the
 // classification and some twenty flags.
 Table working_table() {
   std::mt19937 rng(7);
   Table t;
-  t.add(amount_column("OpeningBalance", rng, 300));
-  for (int p = 1; p <= 11; ++p) {
-    char name[16];
-    std::snprintf(name, sizeof name, "Period%02d", p);
-    t.add(amount_column(name, rng, 150));
-  }
-  t.add(amount_column("CumulatedYear", rng, 0));
+  add_month_amounts(t, rng, 300, 150);
   t.add(text_column("Konto_Nr_SKR51", rng, 60000, "01-01-%07u-00-00"));
   t.add(text_column("Make", rng, 3, "0%u"));
   t.add(text_column("Site", rng, 12, "%02u"));
@@ -106,13 +112,7 @@ Table record_table() {
   t.add(text_column("CostCarrier", rng, 70, "%02u"));
   t.add(text_column("CostAccountingString", rng, 60000, "%010u"));
   t.add(Column::of_ints("Decimals", std::vector<std::int64_t>(kRows, 2)));
-  t.add(amount_column("OpeningBalance", rng, 0));
-  for (int p = 1; p <= 11; ++p) {
-    char name[16];
-    std::snprintf(name, sizeof name, "Period%02d", p);
-    t.add(amount_column(name, rng, 0));
-  }
-  t.add(amount_column("CumulatedYear", rng, 0));
+  add_month_amounts(t, rng, 0, 0);
   return t;
 }
 
