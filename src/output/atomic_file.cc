@@ -144,6 +144,7 @@ void write_file_atomically(const std::string& path, std::string_view bytes) {
 struct StagedFiles::Staged {
   std::string path;
   Temporary temporary;
+  bool flushed = false;  // by a syncfs of its file system
 };
 
 StagedFiles::StagedFiles() = default;
@@ -161,7 +162,7 @@ void StagedFiles::discard_all() noexcept {
 void StagedFiles::stage(const std::string& path, std::string_view bytes) {
   Temporary t = create_temporary(path);
   if (!write_contents(t.fd, bytes)) discard(t, path, errno);
-  staged_.push_back({path, std::move(t)});
+  staged_.push_back({path, std::move(t), false});
 }
 
 void StagedFiles::put_in_place() {
@@ -172,16 +173,16 @@ void StagedFiles::put_in_place() {
   for (Staged& s : staged_) {
     struct stat info {};
     if (::fstat(s.temporary.fd, &info) != 0) continue;
-    if (std::find(flushed.begin(), flushed.end(), info.st_dev) != flushed.end()) continue;
-    if (::syncfs(s.temporary.fd) == 0) flushed.push_back(info.st_dev);
+    s.flushed = std::find(flushed.begin(), flushed.end(), info.st_dev) != flushed.end();
+    if (!s.flushed && ::syncfs(s.temporary.fd) == 0) {
+      flushed.push_back(info.st_dev);
+      s.flushed = true;
+    }
   }
   for (std::size_t i = 0; i < staged_.size(); ++i) {
     Staged& s = staged_[i];
-    struct stat info {};
     int err = 0;
-    const bool synced = ::fstat(s.temporary.fd, &info) == 0 &&
-                        std::find(flushed.begin(), flushed.end(), info.st_dev) != flushed.end();
-    if (!synced && ::fsync(s.temporary.fd) != 0) err = errno;
+    if (!s.flushed && ::fsync(s.temporary.fd) != 0) err = errno;
     if (::close(s.temporary.fd) != 0 && err == 0) err = errno;
     s.temporary.fd = -1;
     if (err == 0 && ::rename(s.temporary.name.c_str(), s.path.c_str()) != 0) err = errno;
