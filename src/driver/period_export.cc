@@ -3,9 +3,11 @@
 // anywhere ends the run with the entries made so far in the log.
 #include <algorithm>
 #include <exception>
-#include <future>
+#include <memory>
 
 #include "driver/allocator.h"
+#include "driver/folder_layout.h"
+#include "driver/month_writes.h"
 #include "driver/tarvek.h"
 #include "ledger/balance_rows.h"
 #include "ledger/input_csv.h"
@@ -53,68 +55,84 @@ void check_list_texts(const std::vector<MakeEntry>& makes, const std::vector<Sit
 }  // namespace
 
 std::optional<std::string> TARVEK::export_period(const std::string& year, const std::string& month) {
-  set_bookkeep_period(year, month);
-  const TranslationInputs& translation = translation_inputs();
-  const BalanceInputs& balances = balance_inputs();
-  const FilterKeys keys = filter_keys(current_year, current_month, first_month_of_financial_year);
-  const PeriodMap bk_filter = bookkeep_filter();
-  std::optional<BookingSet> bookings = bookings_of_month(balances, keys, bk_filter);
-  if (!bookings) return std::nullopt;
-  const int periods = period_no(bk_filter, keys.to);
-
-  // The reports and the CSV copy are staged as the stages make them and put
-  // in place together, which waits on the disk once rather than once per
-  // file; a stage that fails still leaves the files made before it.
-  TranslatedMonth month_rows;
-  Table records;
-  try {
-    month_rows = translate_month(std::move(*bookings), balances, translation);
-    Table working = working_table(month_rows.rows);
-    month_rows.rows = Table();  // the pivot holds what is needed of them
-    classify_and_correct(working, month_rows.makes);
-    records = validate_and_reduce(working);
-    if (month_rows.unmapped) stage_report(unmapped_report(*month_rows.unmapped), account_ignored, true);
-  } catch (...) {
-    try {
-      month_files_.put_in_place();
-    } catch (const Error&) {  // the stage's own failure is the one to report
-    }
-    throw;
-  }
-  month_files_.put_in_place();
-  // The XML file marks the month as done, so it is written last: a run that
-  // stops before it leaves a month that the next run exports again whole.
-  check_list_texts(month_rows.makes, month_rows.sites, account_translation);
-  // Nor may it outlive a power loss that the files beside it do not: their
-  // renames reach the disk before the XML file is renamed into place.
-  const std::string year_dir = base_dir + "/Export/" + current_year;
-  sync_folder(export_info_dir());
-  sync_folder(year_dir);
-  export_xml(records, bk_filter, periods, month_rows.makes, month_rows.sites);
-  sync_folder(year_dir);
-  return export_filename();
+  MonthWrites writes;
+  work_out_month(year, month, writes);
+  return writes.write(log_, month_files_);
 }
 
-void TARVEK::stage_report(const Table& table, const std::string& path, bool write_label) {
-  month_files_.stage(path, report_csv_text(table, write_label));
+void TARVEK::work_out_month(const std::string& year, const std::string& month, MonthWrites& out) {
+  out.then([path = period_files(base_dir, year, month).protocol_log](ProtocolLog& log, StagedFiles&) {
+    log.open(path);
+  });
+  // A failure anywhere is recorded, and thrown when the writes reach it.
+  try {
+    set_period(year, month);
+    const TranslationInputs& translation = translation_inputs(out);
+    const BalanceInputs& balances = balance_inputs();
+    const FilterKeys keys = filter_keys(current_year, current_month, first_month_of_financial_year);
+    const PeriodMap bk_filter = bookkeep_filter();
+    std::optional<BookingSet> bookings = bookings_of_month(out, balances, keys, bk_filter);
+    if (!bookings) return;
+    const int periods = period_no(bk_filter, keys.to);
+
+    TranslatedMonth month_rows = translate_month(out, std::move(*bookings), balances, translation);
+    Table working = working_table(out, month_rows, translation);
+    month_rows.bookings = Table();  // the pivot holds what is needed of them
+    month_rows.order.reset();
+    classify_and_correct(out, working, month_rows.makes);
+    auto records = std::make_shared<Table>(validate_and_reduce(out, std::move(working)));
+    if (month_rows.unmapped) stage_report(out, unmapped_report(*month_rows.unmapped), account_ignored, true);
+
+    // The XML file marks the month as done, so it is written last: a run
+    // that stops before it leaves a month that the next run exports again
+    // whole. Nor may it outlive a power loss that the files beside it do
+    // not: their renames reach the disk before the XML file is renamed into
+    // place.
+    records->copy_text_pools();
+    std::vector<std::string> columns;
+    for (const PeriodEntry& e : bk_filter) columns.push_back(e.column);
+    out.finish([makes = month_rows.makes, sites = month_rows.sites, path = account_translation,
+                info_dir = export_info_dir(), year_dir = base_dir + "/Export/" + current_year,
+                xml = export_filename(), year = current_year, month = current_month,
+                first_month = first_month_of_financial_year, columns = std::move(columns), periods, records,
+                clock = clock_] {
+      check_list_texts(makes, sites, path);
+      sync_folder(info_dir);
+      sync_folder(year_dir);
+      write_file_atomically(xml, hbv_document(hbv_header(year, month, first_month, makes, sites, clock()), makes,
+                                              sites, record_elements(columns, periods), *records));
+      sync_folder(year_dir);
+    });
+    out.set_result(export_filename());
+  } catch (...) {
+    out.fail(std::current_exception());
+  }
+}
+
+void TARVEK::stage_report(MonthWrites& out, const Table& table, const std::string& path, bool write_label) {
+  out.stage(path, [text = report_csv_text(table, write_label)]() mutable { return std::move(text); });
 }
 
 // Log entries 1 and 2 and the prepared table; read at the first month only.
-const TranslationInputs& TARVEK::translation_inputs() {
+const TranslationInputs& TARVEK::translation_inputs(MonthWrites& out) {
   if (translation_) {
-    log_.info(translation_->size_entry);
-    log_.info(translation_->duplicates_entry);
+    out.log_info(translation_->size_entry);
+    out.log_info(translation_->duplicates_entry);
     return *translation_;
   }
   const Table file = read_translation_file(account_translation);
   const std::string size_entry = size_text(file);
-  log_.info(size_entry);
+  out.log_info(size_entry);
   std::string duplicates_entry = render_table(duplicate_report(file), kLogRendering);
-  log_.info(duplicates_entry);
+  out.log_info(duplicates_entry);
   Table translation = translation_table(file, account_translation);
   TranslationIndex index(translation);
+  Table lists;
+  for (std::string_view name : {names::kMake, names::kMakeCode, names::kSite, names::kSiteCode})
+    lists.add(translation.at(name));
+  normalise_codes(lists);
   translation_.emplace(TranslationInputs{size_entry, std::move(duplicates_entry), std::move(translation),
-                                         std::move(index)});
+                                         std::move(index), std::move(lists)});
   dealers_.emplace(translation_->index);
   return *translation_;
 }
@@ -135,86 +153,80 @@ const BalanceInputs& TARVEK::balance_inputs() {
 }
 
 // Log entries 3 and 4, then the no-data stop (entry 5) or entry 6.
-std::optional<BookingSet> TARVEK::bookings_of_month(const BalanceInputs& balances, const FilterKeys& keys,
+std::optional<BookingSet> TARVEK::bookings_of_month(MonthWrites& out, const BalanceInputs& balances, const FilterKeys& keys,
                                                     const PeriodMap& bk_filter) {
   // The balance files' other columns reach no output: only their count is
   // logged.
-  std::vector<std::string_view> carried = {names::kDealerAccount, names::kBookkeepPeriod};
-  carried.insert(carried.end(), balances.clashing.begin(), balances.clashing.end());
+  const std::vector<std::string_view> carried = {names::kDealerAccount, names::kBookkeepPeriod};
   BookingSet set = assemble_bookings(
       balances.rows, balances.amounts, keys, balances.origin,
       [&](double opening_balance) {
-        log_.info("Gewinn/Verlustvortrag");
-        log_.info(render_number(opening_balance));
+        out.log_info("Gewinn/Verlustvortrag");
+        out.log_info(render_number(opening_balance));
       },
       carried);
   if (set.bookings.rows() == 0) {
-    log_.error(kNoDataMessage);
+    out.log_error(std::string(kNoDataMessage));
     return std::nullopt;
   }
   add_period_column(set.bookings, bk_filter, set.source_rows, balances.origin);
   // The log counts every balance column, amount and period, carried or not.
-  log_.info("df_bookings: " + size_text(set.bookings.rows(), balances.columns + 2));
+  out.log_info("df_bookings: " + size_text(set.bookings.rows(), balances.columns + 2));
   return set;
 }
 
-// Log entry 7; the bookings go when the stage ends, before the pivot, which
-// is when a month needs most memory.
-TranslatedMonth TARVEK::translate_month(BookingSet set, const BalanceInputs& balances,
+// Log entry 7. The join is an order of booking and translation rows, not a
+// table: the pivot sums straight from the bookings.
+TranslatedMonth TARVEK::translate_month(MonthWrites& out, BookingSet set, const BalanceInputs& balances,
                                         const TranslationInputs& translation) {
-  std::vector<std::string_view> joined = {names::kAmount, names::kPeriod};
-  joined.insert(joined.end(), balances.clashing.begin(), balances.clashing.end());
   TranslatedMonth month;
-  // The bookings without translation are set aside first: the join takes
-  // the bookings apart, so that the month's largest tables are not held at
-  // once.
   month.unmapped = unmapped_bookings(set.bookings, *dealers_);
   set.source_rows = {};
-  month.rows = join_translation(std::move(set.bookings), translation.translation, *dealers_, joined);
-  log_.info("df_combined: " + size_text(month.rows.rows(), balances.columns + 2 + 5));
-  normalise_codes(month.rows);
-  month.makes = make_list(month.rows);
-  month.sites = site_list(month.rows);
+  month.order.emplace(set.bookings.at(names::kDealerAccount, "bookings"), *dealers_);
+  out.log_info("df_combined: " + size_text(month.order->rows(), balances.columns + 2 + 5));
+  fail_on_hidden_translated_column(balances.clashing);
+  const Table joined_lists = translation.lists.take(month.order->translation_rows());
+  month.makes = make_list(joined_lists);
+  month.sites = site_list(joined_lists);
+  for (std::string_view name : {names::kPeriod, names::kAmount})
+    month.bookings.add(std::move(set.bookings.at(name)));
   return month;
 }
 
 // Log entries 8 to 12.
-Table TARVEK::working_table(const Table& translated_rows) {
-  PivotWithKeys pivot = pivot_with_keys(translated_rows, names::kSkrAccount, text_orders_, account_translation);
+Table TARVEK::working_table(MonthWrites& out, const TranslatedMonth& month, const TranslationInputs& translation) {
+  PivotWithKeys pivot =
+      pivot_joined(*month.order, translation.translation.at(names::kSkrAccount), month.bookings.at(names::kPeriod),
+                   month.bookings.at(names::kAmount), text_orders_, account_translation);
   Table working = std::move(pivot.table);
-  log_.info("df_pivot: " + size_text(working));
+  out.log_info("df_pivot: " + size_text(working));
   split_account_segments(working, pivot.keys, account_segments_, account_translation);
-  log_.info(size_text(working));
-  log_.info(render_names(working.names()));
+  out.log_info(size_text(working));
+  out.log_info(render_names(working.names()));
   std::vector<std::size_t> first_five;
   for (std::size_t r = 0; r < std::min<std::size_t>(5, working.rows()); ++r) first_five.push_back(r);
-  log_.info(render_table(working.take(first_five), kLogRendering, names::kPeriod));
-  log_.info("df: " + size_text(working));
+  out.log_info(render_table(working.take(first_five), kLogRendering, names::kPeriod));
+  out.log_info("df: " + size_text(working));
   return working;
 }
 
 // Log entries 13 to 15 and the debug report.
-void TARVEK::classify_and_correct(Table& working, const std::vector<MakeEntry>& makes) {
+void TARVEK::classify_and_correct(MonthWrites& out, Table& working, const std::vector<MakeEntry>& makes) {
   classify(working, patterns_);
   join_make_codes(working, makes);
   DebugSums sums = debug_sums(working);
-  log_.info(render_table(sums.by_kind, kLogRendering));
-  log_.info(render_table(sums.by_kind_and_first, kLogRendering));
-  log_.info(render_table(sums.by_account, kLogRendering));
-  stage_report(sums.by_account, debug_file, true);
+  out.log_info(render_table(sums.by_kind, kLogRendering));
+  out.log_info(render_table(sums.by_kind_and_first, kLogRendering));
+  out.log_info(render_table(sums.by_account, kLogRendering));
+  stage_report(out, sums.by_account, debug_file, true);
   apply_rules(working, patterns_);
 }
 
-// The invalid-rows file, the working-table copy, log entry 16.
-Table TARVEK::validate_and_reduce(Table& working) {
+// The invalid-rows file, the working-table copy, log entry 16. The copy,
+// the month's largest text, is made when the month is written.
+Table TARVEK::validate_and_reduce(MonthWrites& out, Table working) {
   validate_rows(working);
-  // The CSV copy is the month's largest text: it is made on a second core
-  // while this one works out the invalid rows and the records, which only
-  // read the table as well. The files are staged in the same order as ever.
-  const Table& table = working;
-  std::future<std::string> copy_text =
-      std::async(std::launch::async, [&table] { return report_csv_text(table, false); });
-  stage_report(invalid_rows(working), account_invalid, false);
+  stage_report(out, invalid_rows(working), account_invalid, false);
   std::exception_ptr records_failure;
   Table records;
   try {
@@ -222,10 +234,12 @@ Table TARVEK::validate_and_reduce(Table& working) {
   } catch (...) {
     records_failure = std::current_exception();
   }
+  working.copy_text_pools();
   const std::string xml_path = export_filename();
-  month_files_.stage(xml_path.substr(0, xml_path.size() - 4) + ".csv", copy_text.get());
+  out.stage(xml_path.substr(0, xml_path.size() - 4) + ".csv",
+            [table = std::make_shared<const Table>(std::move(working))] { return report_csv_text(*table, false); });
   if (records_failure) std::rethrow_exception(records_failure);
-  log_.info(size_text(records));
+  out.log_info(size_text(records));
   return records;
 }
 

@@ -22,19 +22,24 @@ struct TranslationInputs {
   std::string duplicates_entry;  // the rendered duplicate report
   Table translation;
   TranslationIndex index;
+  // The make and site columns of the translation rows, their codes
+  // normalised: a month's make and site lists come from those that join.
+  Table lists;
 };
 
 // The balance rows joined from every balance file with their amounts.
 struct BalanceInputs : BalanceRows {
-  // Balance columns named like a translated column: carried through the
-  // bookings so that the join meets the clash.
+  // Balance columns named like a translated column: they hide it, and
+  // a month with bookings fails on them.
   std::vector<std::string_view> clashing;
 };
 
-// A month's bookings with their SKR51 accounts, the make and site lists, and
-// the bookings of dealer accounts without translation (nullopt when none).
+// A month's bookings (their period and amount) with the order of their join
+// to the translation rows, the make and site lists, and the bookings of
+// dealer accounts without translation (nullopt when none).
 struct TranslatedMonth {
-  Table rows;
+  Table bookings;
+  std::optional<JoinOrder> order;
   std::vector<MakeEntry> makes;
   std::vector<SiteEntry> sites;
   std::optional<Table> unmapped;

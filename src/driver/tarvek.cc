@@ -22,11 +22,15 @@ TARVEK::TARVEK(std::string base, Clock clock)
       clock_(std::move(clock)) {}
 
 void TARVEK::set_bookkeep_period(const std::string& year, const std::string& month) {
+  log_.open(period_files(base_dir, year, month).protocol_log);
+  set_period(year, month);
+}
+
+void TARVEK::set_period(const std::string& year, const std::string& month) {
   current_year = year;
   current_month = month;
   period_set_ = true;
   const PeriodFiles files = period_files(base_dir, year, month);
-  log_.open(files.protocol_log);
   debug_file = files.debug;
   account_ignored = files.ignored;
   account_invalid = files.invalid;

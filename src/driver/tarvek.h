@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver/clock.h"
+#include "driver/month_writes.h"
 #include "driver/protocol_log.h"
 #include "driver/run_inputs.h"
 #include "driver/trailing_periods.h"
@@ -88,21 +89,27 @@ class TARVEK {
 
  private:
   void require_period() const;
-  // The stages of a period export, in the order export_period runs them.
-  const TranslationInputs& translation_inputs();
+  // Sets every period attribute, as set_bookkeep_period, but opens no log.
+  void set_period(const std::string& year, const std::string& month);
+  // Works the month out and records in `out` what its export writes, and
+  // the failure, if any, where it happened; writes nothing itself. The
+  // files that the writes read are their own, so the next month can be
+  // worked out while `out` is written.
+  void work_out_month(const std::string& year, const std::string& month, MonthWrites& out);
+  // The stages of a period export, in the order work_out_month runs them.
+  const TranslationInputs& translation_inputs(MonthWrites& out);
   const BalanceInputs& balance_inputs();
-  std::optional<BookingSet> bookings_of_month(const BalanceInputs& balances, const FilterKeys& keys,
-                                              const PeriodMap& bk_filter);
-  TranslatedMonth translate_month(BookingSet bookings, const BalanceInputs& balances,
+  std::optional<BookingSet> bookings_of_month(MonthWrites& out, const BalanceInputs& balances,
+                                              const FilterKeys& keys, const PeriodMap& bk_filter);
+  TranslatedMonth translate_month(MonthWrites& out, BookingSet bookings, const BalanceInputs& balances,
                                   const TranslationInputs& translation);
-  Table working_table(const Table& translated_rows);
-  void classify_and_correct(Table& working, const std::vector<MakeEntry>& makes);
-  Table validate_and_reduce(Table& working);
-  // Stages a report file of the month (see month_files_).
-  void stage_report(const Table& table, const std::string& path, bool write_label);
+  Table working_table(MonthWrites& out, const TranslatedMonth& month, const TranslationInputs& translation);
+  void classify_and_correct(MonthWrites& out, Table& working, const std::vector<MakeEntry>& makes);
+  Table validate_and_reduce(MonthWrites& out, Table working);
+  // Stages a report file of the month, its text made now.
+  void stage_report(MonthWrites& out, const Table& table, const std::string& path, bool write_label);
 
   Clock clock_;
-  ProtocolLog log_;
   RulePatterns patterns_;
   bool period_set_ = false;
   std::optional<TranslationInputs> translation_;
@@ -111,6 +118,8 @@ class TARVEK {
   // What depends only on the texts of the accounts, which recur every month.
   PoolOrders text_orders_;
   AccountSegments account_segments_;
+  // Only the writes of a month use these two, one month after the other.
+  ProtocolLog log_;
   StagedFiles month_files_;  // the month's reports and CSV copy until they are put in place
 };
 

@@ -49,10 +49,8 @@ const std::vector<std::uint32_t>* DealerTranslations::rows_of(const Column& deal
   return by_code_[code];
 }
 
-Table join_translation(Table bookings, const Table& translation, DealerTranslations& dealers,
-                       const std::vector<std::string_view>& carried) {
-  const Column& dealer = bookings.at(names::kDealerAccount, "bookings");
-  if (bookings.rows() >= UINT32_MAX) throw Error("more than 4294967294 bookings in one month");
+JoinOrder::JoinOrder(const Column& dealer, DealerTranslations& dealers) {
+  if (dealer.size() >= UINT32_MAX) throw Error("more than 4294967294 bookings in one month");
 
   // Booking rows grouped by dealer account, in order of first appearance:
   // by text code in a Text column, by text in a mixed one. An account is
@@ -61,18 +59,17 @@ Table join_translation(Table bookings, const Table& translation, DealerTranslati
   const bool coded = dealer.kind() == ColumnKind::Text;
   std::vector<std::uint32_t> group_of_code(coded ? dealer.pool_size() : 0, kNoGroup);
   std::unordered_map<std::string_view, std::uint32_t> group_of_text;
-  std::vector<std::uint32_t> row_group(bookings.rows(), kNoGroup);
-  std::vector<std::size_t> group_bookings;  // by group: its number of booking rows
-  std::vector<const std::vector<std::uint32_t>*> group_translations;
-  for (std::size_t r = 0, n = bookings.rows(); r < n; ++r) {
+  std::vector<std::uint32_t> row_group(dealer.size(), kNoGroup);
+  std::vector<std::uint32_t> group_bookings;  // by group: its number of booking rows
+  for (std::size_t r = 0, n = dealer.size(); r < n; ++r) {
     if (dealer.is_missing(r)) continue;
     std::uint32_t& g = coded ? group_of_code[dealer.codes()[r]]
                              : group_of_text.try_emplace(dealer.text_at(r), kNoGroup).first->second;
     if (g == kNoGroup) {
       const std::vector<std::uint32_t>* rows = dealers.rows_of(dealer, r);
-      g = rows == nullptr ? kUntranslated : static_cast<std::uint32_t>(group_translations.size());
+      g = rows == nullptr ? kUntranslated : static_cast<std::uint32_t>(translations_.size());
       if (rows != nullptr) {
-        group_translations.push_back(rows);
+        translations_.push_back(rows);
         group_bookings.push_back(0);
       }
     }
@@ -80,25 +77,38 @@ Table join_translation(Table bookings, const Table& translation, DealerTranslati
     row_group[r] = g;
     ++group_bookings[g];
   }
-  // Each group's joined rows start where the groups before it end; a
-  // group's bookings come in row order, each with the group's translations.
-  std::vector<std::size_t> next(group_translations.size());
-  std::size_t joined_rows = 0;
-  for (std::size_t g = 0; g < group_translations.size(); ++g) {
-    next[g] = joined_rows;
-    joined_rows += group_bookings[g] * group_translations[g]->size();
+  // Each group's bookings start where the groups before it end.
+  starts_.resize(translations_.size() + 1);
+  std::vector<std::uint32_t> next(translations_.size());
+  for (std::size_t g = 0; g < translations_.size(); ++g) {
+    next[g] = starts_[g];
+    starts_[g + 1] = starts_[g] + group_bookings[g];
+    rows_ += std::size_t{group_bookings[g]} * translations_[g]->size();
   }
-  std::vector<std::uint32_t> booking_rows(joined_rows), translation_rows(joined_rows);
-  for (std::size_t r = 0; r < row_group.size(); ++r) {
-    if (row_group[r] == kNoGroup) continue;
-    std::size_t& at = next[row_group[r]];
-    for (std::uint32_t t : *group_translations[row_group[r]]) {
-      booking_rows[at] = static_cast<std::uint32_t>(r);
-      translation_rows[at] = t;
-      ++at;
-    }
+  bookings_.resize(starts_.back());
+  for (std::size_t r = 0; r < row_group.size(); ++r)
+    if (row_group[r] != kNoGroup) bookings_[next[row_group[r]]++] = static_cast<std::uint32_t>(r);
+}
+
+std::vector<std::uint32_t> JoinOrder::translation_rows() const {
+  // An account's translation rows are its own: no row stands in two groups.
+  std::vector<std::uint32_t> out;
+  for (const std::vector<std::uint32_t>* rows : translations_) out.insert(out.end(), rows->begin(), rows->end());
+  return out;
+}
+
+Table join_translation(Table bookings, const Table& translation, DealerTranslations& dealers,
+                       const std::vector<std::string_view>& carried) {
+  std::vector<std::uint32_t> booking_rows, translation_rows;
+  {
+    const JoinOrder order(bookings.at(names::kDealerAccount, "bookings"), dealers);
+    booking_rows.reserve(order.rows());
+    translation_rows.reserve(order.rows());
+    order.for_each([&](std::uint32_t b, std::uint32_t t) {
+      booking_rows.push_back(b);
+      translation_rows.push_back(t);
+    });
   }
-  row_group = {};  // freed: the joined columns are built next
   std::vector<std::string_view> clashing;  // booking columns named like a translated column
   for (std::string_view name : names::kTranslatedColumns)
     if (bookings.find(name)) clashing.push_back(name);
@@ -125,6 +135,16 @@ Table join_translation(Table bookings, const Table& translation, DealerTranslati
   }
   for (Column& c : right.columns) joined.columns.push_back(std::move(c));
   return joined;
+}
+
+void fail_on_hidden_translated_column(const std::vector<std::string_view>& clashing) {
+  // The normalisation, the make and site lists and the pivot, in turn.
+  const std::pair<std::string_view, std::string_view> first_uses[] = {
+      {names::kMake, "translated bookings"}, {names::kMakeCode, "translated bookings"},
+      {names::kSiteCode, "translated bookings"}, {names::kSite, ""}, {names::kSkrAccount, "pivot"}};
+  for (const auto& [name, what] : first_uses)
+    if (std::find(clashing.begin(), clashing.end(), name) != clashing.end())
+      Table().at(name, what);  // throws the error of the missing column
 }
 
 namespace {

@@ -56,20 +56,58 @@ class DealerTranslations {
   std::vector<std::uint8_t> known_;  // by code: by_code_ holds the lookup's result
 };
 
-// Rows of one dealer account stand together, accounts in order of first
-// appearance; within an account, booking order, then translation order. The
-// result holds the `carried` booking columns and the five translation
-// columns; `dealers` looks up the rows of `translation`. The bookings are
-// taken apart as their columns are copied: the month never holds both whole.
+// The order of a month's join with the translation table, as pairs of a
+// booking row and a translation row: rows of one dealer account stand
+// together, accounts in order of first appearance; within an account,
+// booking order, then translation order. Bookings without dealer account or
+// without translation join nothing. The pairs are visited, not stored: a
+// month's sums need no joined columns.
+class JoinOrder {
+ public:
+  // `dealer` is the bookings' dealer account column; `dealers` looks up its
+  // translation rows. Throws when the bookings are too many for 32-bit rows.
+  JoinOrder(const Column& dealer, DealerTranslations& dealers);
+  // The number of joined rows.
+  std::size_t rows() const { return rows_; }
+  // Calls f(booking_row, translation_row) for every joined row, in order.
+  template <class F>
+  void for_each(F f) const {
+    for (std::size_t g = 0; g < translations_.size(); ++g)
+      for (std::uint32_t i = starts_[g]; i < starts_[g + 1]; ++i)
+        for (std::uint32_t t : *translations_[g]) f(bookings_[i], t);
+  }
+  // The translation rows that join, each once, in order of their first
+  // joined row.
+  std::vector<std::uint32_t> translation_rows() const;
+
+ private:
+  std::vector<const std::vector<std::uint32_t>*> translations_;  // by account
+  std::vector<std::uint32_t> starts_;    // by account, into bookings_; one more than accounts
+  std::vector<std::uint32_t> bookings_;  // booking rows, grouped by account
+  std::size_t rows_ = 0;
+};
+
+// The joined table in JoinOrder's order: the `carried` booking columns and
+// the five translation columns; `dealers` looks up the rows of
+// `translation`. The bookings are taken apart as their columns are copied:
+// the month never holds both whole.
 Table join_translation(Table bookings, const Table& translation, DealerTranslations& dealers,
                        const std::vector<std::string_view>& carried);
+
+// A booking column named like a translated column hides the translated one
+// in the join, which names the two apart by suffixes: throws the error of
+// the first use of a hidden column, in the order in which a month first
+// uses them. Nothing happens when `clashing` is empty.
+void fail_on_hidden_translated_column(const std::vector<std::string_view>& clashing);
 
 // Fremdmarke / Standort_egal flags; make "99" for foreign makes and site code
 // "0000" for foreign makes and sites of no interest.
 void normalise_codes(Table& translated);
 
 // The make list: one entry per distinct (make, make code) of the translated
-// rows, first appearance kept, stably sorted by make.
+// rows, first appearance kept, stably sorted by make. A month's lists come
+// from the normalised translation rows that join, in JoinOrder's order,
+// which gives the same first appearances.
 std::vector<MakeEntry> make_list(const Table& translated);
 // The site list: one entry per distinct (make, site, site code), first
 // appearance kept, stably sorted by make and site.

@@ -1,5 +1,7 @@
 #include "mapping/pivot.h"
 
+#include "mapping/account_translation.h"
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -41,6 +43,15 @@ class FirstSeenIds {
     return id;
   }
   const std::vector<std::string_view>& texts() const { return texts_; }
+  // True when every row's id is its code's: a Text column without missing cells.
+  bool by_code() const { return coded_ && column_.missing_marks().empty(); }
+  // `by_id` of the id of every code that has one; for by_code() columns.
+  std::vector<std::uint32_t> by_code_of(const std::vector<std::uint32_t>& by_id) const {
+    std::vector<std::uint32_t> out(id_of_code_.size(), kNone);
+    for (std::size_t code = 0; code < out.size(); ++code)
+      if (id_of_code_[code] != kNone) out[code] = by_id[id_of_code_[code]];
+    return out;
+  }
 
  private:
   std::uint32_t by_text(std::string_view text) {
@@ -83,35 +94,6 @@ struct PivotSums {
   double grand = 0.0;
 };
 
-// Rows carry the ids their keys and periods got; `key_row` and `period_col`
-// give an id's place in the table.
-PivotSums pivot_sums(const Column& amount, const std::vector<std::uint32_t>& row_key,
-                     const std::vector<std::uint32_t>& key_row, const std::vector<std::uint32_t>& row_period,
-                     const std::vector<std::uint32_t>& period_col, std::size_t nk, std::size_t np) {
-  PivotSums s;
-  s.np = np;
-  // Tens of megabytes on an account-rich month: faulted in by huge pages.
-  s.cells.reserve(nk * np);
-  prefer_huge_pages(s.cells);
-  s.cells.resize(nk * np);
-  s.row_total.resize(nk);
-  s.col_total.resize(np);
-  const std::vector<double>& amounts = amount.doubles();
-  for (std::size_t r = 0; r < row_key.size(); ++r) {
-    if (row_key[r] == kNone) continue;
-    const std::uint32_t kr = key_row[row_key[r]], pc = period_col[row_period[r]];
-    PivotCell& cell = s.cells[kr * np + pc];
-    cell.booked = true;
-    if (amount.is_missing(r)) continue;
-    const double v = amounts[r];
-    cell.sum.add(v);
-    s.row_total[kr].add(v);
-    s.col_total[pc].add(v);
-    s.grand += v;
-  }
-  return s;
-}
-
 // The pivot table: period columns in text order, the total column, the
 // keys (in text order) and the total row as the label.
 Table pivot_table(const PivotSums& s, const std::vector<std::string_view>& sorted_keys,
@@ -151,96 +133,176 @@ Table pivot_table(const PivotSums& s, const std::vector<std::string_view>& sorte
   return out;
 }
 
-// The distinct keys of the rows in text order: each row's key id (kNone
-// where its key is missing) and each id's position among them.
-struct OrderedKeys {
-  std::vector<std::uint32_t> row_key;
-  std::vector<std::uint32_t> position;   // by id
-  std::vector<std::string_view> texts;   // in text order
-  std::vector<std::uint32_t> first_row;  // by position: the first row that holds the key
+// The rows of a table, each its own key row and value row.
+struct TableRows {
+  std::size_t n;
+  template <class F>
+  void for_each(F f) const {
+    for (std::size_t r = 0; r < n; ++r) f(r, r);
+  }
 };
 
-// A key column of texts from a pool whose order the run keeps: keys are
-// codes, and the pool's order puts them in text order without comparing a
-// text. `each_row` sees every row with a key, after its key is known.
-template <class OnNew, class EachRow>
-OrderedKeys keys_by_pool_order(const Column& key, PoolOrders& orders, OnNew on_new, EachRow each_row) {
-  OrderedKeys out;
-  const std::size_t n = key.size();
-  out.row_key.assign(n, kNone);
-  std::vector<std::uint32_t> first_of_code(key.pool_size(), kNone);
-  const std::vector<std::uint32_t>& codes = key.codes();
-  for (std::size_t r = 0; r < n; ++r) {
-    if (key.is_missing(r)) continue;
-    const std::uint32_t code = codes[r];
-    if (first_of_code[code] == kNone) {
-      on_new(key.text_of_code(code));
-      first_of_code[code] = static_cast<std::uint32_t>(r);
+// The joined rows of a month: the key is the translation row's, the period
+// and the amount are the booking row's.
+struct JoinedRows {
+  const JoinOrder& order;
+  template <class F>
+  void for_each(F f) const {
+    order.for_each([&](std::uint32_t booking, std::uint32_t translation) { f(translation, booking); });
+  }
+};
+
+// The distinct keys of the rows in text order: each key's id (its code in a
+// Text column read by pool order, else its id in order of first appearance)
+// and each id's position among them.
+struct OrderedKeys {
+  std::vector<std::uint32_t> position;   // by id
+  std::vector<std::string_view> texts;   // in text order
+  std::vector<std::uint32_t> first_row;  // by position: the first key row that holds the key
+};
+
+// Key ids of a Text column whose pool's order the run keeps: keys are codes,
+// and the pool's order puts them in text order without comparing a text.
+class PoolOrderKeys {
+ public:
+  PoolOrderKeys(const Column& key, PoolOrders& orders) : key_(key), orders_(orders) {
+    first_of_code_.assign(key.pool_size(), kNone);
+  }
+  // The id of the key of `row` (which has one); `on_new` sees its text when
+  // it is first met.
+  template <class OnNew>
+  std::uint32_t operator()(std::size_t row, OnNew& on_new) {
+    const std::uint32_t code = key_.codes()[row];
+    if (first_of_code_[code] == kNone) {
+      on_new(key_.text_of_code(code));
+      first_of_code_[code] = static_cast<std::uint32_t>(row);
     }
-    out.row_key[r] = code;
-    each_row(r);
+    return code;
   }
-  out.position.assign(first_of_code.size(), kNone);
-  for (std::uint32_t code : orders.of(key).sorted) {
-    if (first_of_code[code] == kNone) continue;
-    out.position[code] = static_cast<std::uint32_t>(out.texts.size());
-    out.texts.push_back(key.text_of_code(code));
-    out.first_row.push_back(first_of_code[code]);
+  // The position of the key of `row` (kNone when it has none) in `keys`,
+  // which ordered() made.
+  auto positions(const OrderedKeys& keys) const {
+    const std::uint32_t* codes = key_.codes().data();
+    const std::uint8_t* missing = key_.missing_marks().empty() ? nullptr : key_.missing_marks().data();
+    const std::uint32_t* position = keys.position.data();
+    return [=](std::size_t row) { return missing != nullptr && missing[row] ? kNone : position[codes[row]]; };
   }
-  return out;
-}
+  OrderedKeys ordered() {
+    OrderedKeys out;
+    out.position.assign(first_of_code_.size(), kNone);
+    for (std::uint32_t code : orders_.of(key_).sorted) {
+      if (first_of_code_[code] == kNone) continue;
+      out.position[code] = static_cast<std::uint32_t>(out.texts.size());
+      out.texts.push_back(key_.text_of_code(code));
+      out.first_row.push_back(first_of_code_[code]);
+    }
+    return out;
+  }
 
-// Any key column: keys become ids at their first row, and the distinct
-// texts are sorted.
-template <class OnNew, class EachRow>
-OrderedKeys keys_by_sorting(const Column& key, OnNew on_new, EachRow each_row) {
-  OrderedKeys out;
-  const std::size_t n = key.size();
-  out.row_key.assign(n, kNone);
-  FirstSeenIds key_ids(key, std::move(on_new));
-  std::vector<std::uint32_t> first_of_id;
-  for (std::size_t r = 0; r < n; ++r) {
-    if (key.is_missing(r)) continue;
-    out.row_key[r] = key_ids(r);
-    if (out.row_key[r] == first_of_id.size()) first_of_id.push_back(static_cast<std::uint32_t>(r));
-    each_row(r);
-  }
-  std::vector<std::uint32_t> sorted;
-  out.position = text_order_positions(key_ids.texts(), &sorted);
-  for (std::uint32_t id : sorted) {
-    out.texts.push_back(key_ids.texts()[id]);
-    out.first_row.push_back(first_of_id[id]);
-  }
-  return out;
-}
+ private:
+  const Column& key_;
+  PoolOrders& orders_;
+  std::vector<std::uint32_t> first_of_code_;
+};
 
-// The pivot with its keys; `orders` null: no pool order is kept.
-PivotWithKeys pivot(const Table& rows, std::string_view key_column, std::string_view source, PoolOrders* orders) {
-  const Column& key = rows.at(key_column, "pivot");
-  const Column& period = rows.at(names::kPeriod, "pivot");
-  const Column& amount = rows.at(names::kAmount, "pivot");
+// Key ids of any key column: keys become ids at their first row, and the
+// distinct texts are sorted.
+class SortedKeys {
+  struct NoCheck {
+    void operator()(std::string_view) const {}
+  };
 
-  // Period columns become ids at their first row, after the row's key.
+ public:
+  explicit SortedKeys(const Column& key) : key_(key), ids_(key, NoCheck{}) {}
+  template <class OnNew>
+  std::uint32_t operator()(std::size_t row, OnNew& on_new) {
+    const std::size_t known = ids_.texts().size();
+    const std::uint32_t id = ids_(row);
+    if (id == known) {
+      on_new(ids_.texts()[id]);
+      first_of_id_.push_back(static_cast<std::uint32_t>(row));
+    }
+    return id;
+  }
+  auto positions(const OrderedKeys& keys) {
+    return [this, &keys](std::size_t row) { return key_.is_missing(row) ? kNone : keys.position[ids_(row)]; };
+  }
+  OrderedKeys ordered() {
+    OrderedKeys out;
+    std::vector<std::uint32_t> sorted;
+    out.position = text_order_positions(ids_.texts(), &sorted);
+    for (std::uint32_t id : sorted) {
+      out.texts.push_back(ids_.texts()[id]);
+      out.first_row.push_back(first_of_id_[id]);
+    }
+    return out;
+  }
+
+ private:
+  const Column& key_;
+  FirstSeenIds<NoCheck> ids_;
+  std::vector<std::uint32_t> first_of_id_;
+};
+
+// The rows come from `rows` (pairs of a key row of `key` and a value row of
+// `period` and `amount`); `key_column` names the keys.
+template <class Rows, class KeyIds>
+PivotWithKeys pivot_rows(const Rows& rows, const Column& key, const Column& period, const Column& amount,
+                         KeyIds key_ids, std::string_view key_column, std::string_view source) {
   auto check_key = [&](std::string_view k) {
     if (k == names::kCumulatedYear)
       throw Error(prefixed(source, "account '" + std::string(k) + "' in " + std::string(key_column) +
                                        " collides with the total row of the pivot"));
   };
+  // First the keys and the periods that occur: period columns become ids at
+  // their first row, after the row's key.
   FirstSeenIds period_ids(period, [](std::string_view) {});
-  std::vector<std::uint32_t> row_period(rows.rows(), kNone);
-  auto period_of_row = [&](std::size_t r) { row_period[r] = period_ids(r); };
-  OrderedKeys keys = orders != nullptr && key.kind() == ColumnKind::Text
-                         ? keys_by_pool_order(key, *orders, check_key, period_of_row)
-                         : keys_by_sorting(key, check_key, period_of_row);
+  rows.for_each([&](std::size_t key_row, std::size_t value_row) {
+    if (key.is_missing(key_row)) return;
+    key_ids(key_row, check_key);
+    period_ids(value_row);
+  });
+  const OrderedKeys keys = key_ids.ordered();
   if (keys.texts.empty())
     throw Error("no booking of the period has a translation to an " + std::string(key_column) +
                 ": nothing to pivot");
   // Period ids were handed out in order of appearance; columns go in text order.
   std::vector<std::uint32_t> sorted_periods;
   const std::vector<std::uint32_t> period_col = text_order_positions(period_ids.texts(), &sorted_periods);
-  const PivotSums sums = pivot_sums(amount, keys.row_key, keys.position, row_period, period_col, keys.texts.size(),
-                                    period_ids.texts().size());
-  PivotWithKeys out{pivot_table(sums, keys.texts, period_ids.texts(), sorted_periods, key_column), {}};
+
+  // Then the sums, in row order.
+  PivotSums s;
+  const std::size_t nk = keys.texts.size(), np = sorted_periods.size();
+  s.np = np;
+  // Tens of megabytes on an account-rich month: faulted in by huge pages.
+  s.cells.reserve(nk * np);
+  prefer_huge_pages(s.cells);
+  s.cells.resize(nk * np);
+  s.row_total.resize(nk);
+  s.col_total.resize(np);
+  const double* amounts = amount.doubles().data();
+  const std::uint8_t* no_amount = amount.missing_marks().empty() ? nullptr : amount.missing_marks().data();
+  auto key_position = key_ids.positions(keys);
+  // Periods by code, the usual case, or through their ids.
+  const std::vector<std::uint32_t> period_col_of_code =
+      period_ids.by_code() ? period_ids.by_code_of(period_col) : std::vector<std::uint32_t>();
+  const std::uint32_t* period_codes = period_ids.by_code() ? period.codes().data() : nullptr;
+  rows.for_each([&](std::size_t key_row, std::size_t value_row) {
+    const std::uint32_t kr = key_position(key_row);
+    if (kr == kNone) return;
+    const std::uint32_t pc = period_codes != nullptr ? period_col_of_code[period_codes[value_row]]
+                                                     : period_col[period_ids(value_row)];
+    PivotCell& cell = s.cells[kr * np + pc];
+    cell.booked = true;
+    if (no_amount != nullptr && no_amount[value_row]) return;
+    const double v = amounts[value_row];
+    cell.sum.add(v);
+    s.row_total[kr].add(v);
+    s.col_total[pc].add(v);
+    s.grand += v;
+  });
+
+  PivotWithKeys out{pivot_table(s, keys.texts, period_ids.texts(), sorted_periods, key_column), {}};
   if (key.kind() == ColumnKind::Text) {
     out.keys = key.take(keys.first_row);
   } else {
@@ -250,6 +312,17 @@ PivotWithKeys pivot(const Table& rows, std::string_view key_column, std::string_
   out.keys.name = std::string(key_column);
   out.keys.push_text(names::kCumulatedYear);
   return out;
+}
+
+// The pivot of a table's rows; `orders` null: no pool order is kept.
+PivotWithKeys pivot(const Table& rows, std::string_view key_column, std::string_view source, PoolOrders* orders) {
+  const Column& key = rows.at(key_column, "pivot");
+  const Column& period = rows.at(names::kPeriod, "pivot");
+  const Column& amount = rows.at(names::kAmount, "pivot");
+  const TableRows all{rows.rows()};
+  if (orders != nullptr && key.kind() == ColumnKind::Text)
+    return pivot_rows(all, key, period, amount, PoolOrderKeys(key, *orders), key_column, source);
+  return pivot_rows(all, key, period, amount, SortedKeys(key), key_column, source);
 }
 
 }  // namespace
@@ -265,6 +338,11 @@ Table pivot_periods(const Table& rows, std::string_view key_column, PoolOrders& 
 PivotWithKeys pivot_with_keys(const Table& rows, std::string_view key_column, PoolOrders& orders,
                               std::string_view source) {
   return pivot(rows, key_column, source, &orders);
+}
+
+PivotWithKeys pivot_joined(const JoinOrder& order, const Column& key, const Column& period, const Column& amount,
+                           PoolOrders& orders, std::string_view source) {
+  return pivot_rows(JoinedRows{order}, key, period, amount, PoolOrderKeys(key, orders), key.name, source);
 }
 
 std::vector<const Column*> amount_columns(const Table& pivoted) {

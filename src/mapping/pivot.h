@@ -33,6 +33,15 @@ struct PivotWithKeys {
 PivotWithKeys pivot_with_keys(const Table& rows, std::string_view key_column, PoolOrders& orders,
                               std::string_view source = {});
 
+class JoinOrder;
+
+// As pivot_with_keys over the joined table of a month, without building it:
+// the rows of `order`, the key of each from the translation's Text column
+// `key`, its period and amount from the bookings' columns `period` and
+// `amount`. The label is named after `key`.
+PivotWithKeys pivot_joined(const JoinOrder& order, const Column& key, const Column& period, const Column& amount,
+                           PoolOrders& orders, std::string_view source = {});
+
 // The amount columns of a pivoted table and of the working table built on it:
 // the period columns and CumulatedYear, which the pivot puts first; the
 // columns added later follow them.

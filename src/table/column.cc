@@ -70,6 +70,12 @@ void Column::ensure_pool() {
   if (!pool_) pool_ = std::make_shared<TextPool>();
 }
 
+std::shared_ptr<TextPool> TextPool::copy() const {
+  auto out = std::make_shared<TextPool>();
+  for (const std::string& text : texts_) out->intern(text);
+  return out;
+}
+
 std::uint32_t Column::intern(std::string_view text) {
   expect_kind(ColumnKind::Text);
   ensure_pool();

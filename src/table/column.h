@@ -81,6 +81,8 @@ class TextPool {
   std::uint32_t intern(std::string_view text);
   std::string_view at(std::uint32_t code) const { return texts_[code]; }
   std::size_t size() const { return texts_.size(); }
+  // A new pool of the same texts under the same codes.
+  std::shared_ptr<TextPool> copy() const;
 
  private:
   std::deque<std::string> texts_;  // a deque keeps every text at its address
@@ -190,6 +192,12 @@ class Column {
   const std::shared_ptr<TextPool>& pool() const {
     expect_kind(ColumnKind::Text);
     return pool_;
+  }
+  // Text: the column reads its texts from `pool` from now on, which must
+  // hold the same texts under the same codes (a copy of its pool).
+  void replace_pool(std::shared_ptr<TextPool> pool) {
+    expect_kind(ColumnKind::Text);
+    pool_ = std::move(pool);
   }
   std::string_view text_of_code(std::uint32_t code) const {  // Text
     expect_kind(ColumnKind::Text);

@@ -1,5 +1,7 @@
 #include "table/table.h"
 
+#include <algorithm>
+
 #include "table/error.h"
 
 namespace tarvek {
@@ -22,6 +24,17 @@ const Column& Table::at(std::string_view name, std::string_view what) const {
   std::string msg = "missing column '" + std::string(name) + "'";
   if (!what.empty()) msg += " in " + std::string(what);
   throw Error(msg);
+}
+
+void Table::copy_text_pools() {
+  std::vector<std::pair<const TextPool*, std::shared_ptr<TextPool>>> copies;
+  for (Column& c : columns) {
+    if (c.kind() != ColumnKind::Text || !c.pool()) continue;
+    const TextPool* from = c.pool().get();
+    auto it = std::find_if(copies.begin(), copies.end(), [&](const auto& copy) { return copy.first == from; });
+    if (it == copies.end()) it = copies.insert(copies.end(), {from, from->copy()});
+    c.replace_pool(it->second);
+  }
 }
 
 std::vector<std::string> Table::names() const {

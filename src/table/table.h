@@ -40,6 +40,10 @@ class Table {
   Table take(const std::vector<Index>& rows) const;
   Table filter(const std::vector<std::uint8_t>& keep) const;
   void add(Column c);  // appends a column; its size must match
+  // Gives the Text columns copies of their pools, shared where the pools
+  // were: the table then reads no text that another table can add to, and
+  // another thread may read it while the pools it came from grow.
+  void copy_text_pools();
 };
 
 }  // namespace tarvek
