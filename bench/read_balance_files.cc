@@ -10,7 +10,7 @@
 #include "ledger/balance_rows.h"
 
 int main() {
-  tarvek::keep_freed_memory();
+  tarvek::tune_allocator();
   try {
     const std::string base = std::filesystem::current_path().string();
     std::vector<std::string> paths = tarvek::list_balance_files(base + "/data");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mapping/pivot.h"
 #include "table/error.h"
 #include "table/names.h"
 #include "test_tables.h"
@@ -132,6 +133,102 @@ TEST(AccountTranslation, BookingColumnNamedLikeATranslationColumnFailsAtFirstUse
   EXPECT_NE(joined.find("Marke_x"), nullptr);
   EXPECT_NE(joined.find("Marke_y"), nullptr);
   EXPECT_THROW(normalise_codes(joined), Error);
+}
+
+// A month sums its pivot straight from the join order and takes its make and
+// site lists from the normalised translation rows that join: both must give
+// what the joined table gives, bit for bit, whatever the order of the sums.
+TEST(AccountTranslation, PivotAndListsFromTheJoinOrderMatchTheJoinedTable) {
+  // Dealer accounts with two, one or no translation rows; SKR51 accounts
+  // shared by several dealer accounts; amounts whose sum depends on its order.
+  Table t = translation({"D3", "D1", "D3", "D2", "D4", "D5"}, {"S2", "S1", "S1", "S3", "S2", "S4"},
+                        {"02", "01", "02", "01", "03", "01"}, {"x2", "0000", "x2", "y1", "z3", "y1"},
+                        {"01", "01", "02", "07", "01", "03"}, {"s1", "s2", "07_q", "s3", "s4", "s5"});
+  const std::vector<std::string> dealers = {"D1", "D2", "D3", "D9", "D4", "D1", "D3", "", "D2", "D4", "D9", "D3"};
+  const std::vector<std::string> periods = {"P02", "P01", "P01", "P01", "P03", "P01",
+                                            "P02", "P01", "P01", "P01", "P04", "P01"};
+  const std::vector<std::optional<double>> values = {1e16, 0.1, -1e16, 5.0, std::nullopt, 1.0,
+                                                     0.3,  7.0, 1e-3,  -1e16, 9.0, 1e16};
+  Table bookings = table({texts(kDealer, dealers), texts("period", periods), amounts("amount", values)});
+  bookings.at(kDealer).set_missing(7);
+  TranslationIndex index(t);
+  DealerTranslations lookups(index);
+
+  const JoinOrder order(bookings.at(kDealer), lookups);
+  Table joined = join_translation(bookings, t, lookups, {kDealer, "period", "amount"});
+  ASSERT_EQ(order.rows(), joined.rows());
+
+  PoolOrders orders;
+  const PivotWithKeys want = pivot_with_keys(joined, "Konto_Nr_SKR51", orders);
+  const PivotWithKeys got = pivot_joined(order, t.at("Konto_Nr_SKR51"), bookings.at("period"),
+                                         bookings.at("amount"), orders);
+  EXPECT_EQ(got.table.label->values, want.table.label->values);
+  ASSERT_EQ(got.table.names(), want.table.names());
+  for (const Column& w : want.table.columns) {
+    const Column& g = got.table.at(w.name);
+    for (std::size_t r = 0; r < w.size(); ++r) {
+      ASSERT_EQ(g.is_missing(r), w.is_missing(r)) << w.name << " row " << r;
+      if (!w.is_missing(r)) {
+        EXPECT_EQ(g.doubles()[r], w.doubles()[r]) << w.name << " row " << r;
+      }
+    }
+  }
+  EXPECT_EQ(column_texts(table({got.keys}), "Konto_Nr_SKR51"), column_texts(table({want.keys}), "Konto_Nr_SKR51"));
+
+  Table lists;
+  for (const char* name : {"Marke", "Marke_HBV", "Standort", "Standort_HBV"}) lists.add(t.at(name));
+  normalise_codes(lists);
+  const Table joined_lists = lists.take(order.translation_rows());
+  normalise_codes(joined);
+  std::vector<std::string> want_makes, got_makes, want_sites, got_sites;
+  for (const MakeEntry& m : make_list(joined)) want_makes.push_back(m.make + ":" + m.make_code);
+  for (const MakeEntry& m : make_list(joined_lists)) got_makes.push_back(m.make + ":" + m.make_code);
+  for (const SiteEntry& e : site_list(joined)) want_sites.push_back(e.make + ":" + e.site + ":" + e.site_code);
+  for (const SiteEntry& e : site_list(joined_lists)) got_sites.push_back(e.make + ":" + e.site + ":" + e.site_code);
+  EXPECT_EQ(got_makes, want_makes);
+  EXPECT_EQ(got_sites, want_sites);
+  EXPECT_EQ(got_makes, (std::vector<std::string>{"01:y1", "02:x2", "03:z3", "99:0000"}));
+}
+
+TEST(AccountTranslation, JoinOrderPivotRejectsWhatThePivotRejects) {
+  Table t = translation({"A", "B"}, {"CumulatedYear", "x"}, {"01", "01"}, {"c", "c"}, {"01", "01"}, {"s", "s"});
+  TranslationIndex index(t);
+  DealerTranslations lookups(index);
+  PoolOrders orders;
+  auto pivot_of = [&](std::vector<std::string> accounts) {
+    const std::vector<std::string> periods(accounts.size(), "P01");
+    const std::vector<std::optional<double>> values(accounts.size(), 1.0);
+    Table bookings = table({texts(kDealer, accounts), texts("period", periods), amounts("amount", values)});
+    return pivot_joined(JoinOrder(bookings.at(kDealer), lookups), t.at("Konto_Nr_SKR51"), bookings.at("period"),
+                        bookings.at("amount"), orders, "translation.csv");
+  };
+  EXPECT_NO_THROW(pivot_of({"B", "C"}));
+  EXPECT_THROW(pivot_of({"C"}), Error);  // nothing joins: nothing to pivot
+  try {
+    pivot_of({"B", "A"});
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "translation.csv: account 'CumulatedYear' in Konto_Nr_SKR51 collides with the total row of the pivot");
+  }
+}
+
+TEST(AccountTranslation, AHiddenTranslatedColumnFailsAsItsFirstUseWould) {
+  const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases = {
+      {{"Konto_Nr_SKR51", "Standort_HBV"}, "missing column 'Standort_HBV' in translated bookings"},
+      {{"Standort", "Konto_Nr_SKR51"}, "missing column 'Standort'"},
+      {{"Konto_Nr_SKR51"}, "missing column 'Konto_Nr_SKR51' in pivot"},
+      {{"Marke_HBV", "Marke"}, "missing column 'Marke' in translated bookings"},
+  };
+  for (const auto& [clashing, message] : cases) {
+    try {
+      fail_on_hidden_translated_column(clashing);
+      ADD_FAILURE() << message;
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+  EXPECT_NO_THROW(fail_on_hidden_translated_column({}));
 }
 
 }  // namespace

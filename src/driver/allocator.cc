@@ -4,23 +4,14 @@
 
 namespace tarvek {
 
-namespace {
-
-constexpr int kKeptBlocks = 1 << 30;     // any block from the heap, not a fresh mapping
-constexpr int kReturnedBlocks = 1 << 20;  // blocks from 1 MiB on mapped on their own
-
-}  // namespace
-
-void keep_freed_memory() {
-  // One heap for every thread: a second thread's own heap would keep its
-  // large blocks apart from the memory the main thread frees and reuses.
+void tune_allocator() {
+  // A second thread's own heap would keep its blocks apart from the memory
+  // the main thread frees and reuses.
   mallopt(M_ARENA_MAX, 1);
-  mallopt(M_MMAP_THRESHOLD, kKeptBlocks);
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);  // and kept when freed
+  // Large tables and texts: mapped on their own, so that each goes back
+  // whole when freed and leaves no hole that a larger one does not fit.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);  // small blocks' memory kept when freed
 }
-
-FreedMemoryReturned::FreedMemoryReturned() { mallopt(M_MMAP_THRESHOLD, kReturnedBlocks); }
-
-FreedMemoryReturned::~FreedMemoryReturned() { mallopt(M_MMAP_THRESHOLD, kKeptBlocks); }
 
 }  // namespace tarvek

@@ -1,24 +1,14 @@
-// Memory of large tables stays with the process once freed: the next month
-// (or file) reuses it instead of faulting fresh pages in again, which costs
-// more here than the parsing itself.
+// How the process's allocator hands out and takes back memory. A month is
+// worked out on one thread while the month before is written on another;
+// their large tables and texts come and go in an order that would leave
+// holes in a heap that keeps them, so large blocks are mapped on their own.
 #pragma once
 
 namespace tarvek {
 
-// Tells the allocator to take large blocks from the heap and to keep freed
-// memory for reuse; call once at program start. Never fails.
-void keep_freed_memory();
-
-// While one lives, large blocks are mapped on their own and go back to the
-// system when freed; afterwards freed memory is kept again. For a phase whose
-// large blocks are freed in an order that would leave holes in the heap
-// (reading one file after the other).
-class FreedMemoryReturned {
- public:
-  FreedMemoryReturned();
-  ~FreedMemoryReturned();
-  FreedMemoryReturned(const FreedMemoryReturned&) = delete;
-  FreedMemoryReturned& operator=(const FreedMemoryReturned&) = delete;
-};
+// Tells the allocator to use one heap for every thread, to map blocks from
+// 1 MiB on their own and give them back when freed, and to keep the small
+// blocks' freed memory for reuse; call once at program start. Never fails.
+void tune_allocator();
 
 }  // namespace tarvek

@@ -5,7 +5,6 @@
 #include <exception>
 #include <memory>
 
-#include "driver/allocator.h"
 #include "driver/folder_layout.h"
 #include "driver/month_writes.h"
 #include "driver/tarvek.h"
@@ -140,12 +139,7 @@ const TranslationInputs& TARVEK::translation_inputs(MonthWrites& out) {
 const BalanceInputs& TARVEK::balance_inputs() {
   if (balances_) return *balances_;
   BalanceInputs inputs;
-  {
-    // Each file's own table is freed once it is joined; in the heap it would
-    // leave a hole that the next, larger file does not fit into.
-    const FreedMemoryReturned returned;
-    static_cast<BalanceRows&>(inputs) = read_balance_rows_and_amounts(base_dir + "/data", account_bookings);
-  }
+  static_cast<BalanceRows&>(inputs) = read_balance_rows_and_amounts(base_dir + "/data", account_bookings);
   for (std::string_view name : names::kTranslatedColumns)
     if (inputs.rows.find(name)) inputs.clashing.push_back(name);
   balances_ = std::move(inputs);
