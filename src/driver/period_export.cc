@@ -79,7 +79,8 @@ void TARVEK::work_out_month(const std::string& year, const std::string& month, M
     month_rows.bookings = Table();  // the pivot holds what is needed of them
     month_rows.order.reset();
     classify_and_correct(out, working, month_rows.makes);
-    auto records = std::make_shared<Table>(validate_and_reduce(out, std::move(working)));
+    auto records = std::make_shared<Table>();
+    validate_and_reduce(out, std::move(working), records);
     if (month_rows.unmapped) stage_report(out, unmapped_report(*month_rows.unmapped), account_ignored, true);
 
     // The XML file marks the month as done, so it is written last: a run
@@ -87,7 +88,6 @@ void TARVEK::work_out_month(const std::string& year, const std::string& month, M
     // whole. Nor may it outlive a power loss that the files beside it do
     // not: their renames reach the disk before the XML file is renamed into
     // place.
-    records->copy_text_pools();
     std::vector<std::string> columns;
     for (const PeriodEntry& e : bk_filter) columns.push_back(e.column);
     out.finish([makes = month_rows.makes, sites = month_rows.sites, path = account_translation,
@@ -216,25 +216,21 @@ void TARVEK::classify_and_correct(MonthWrites& out, Table& working, const std::v
   apply_rules(working, patterns_);
 }
 
-// The invalid-rows file, the working-table copy, log entry 16. The copy,
-// the month's largest text, is made when the month is written.
-Table TARVEK::validate_and_reduce(MonthWrites& out, Table working) {
-  validate_rows(working);
-  stage_report(out, invalid_rows(working), account_invalid, false);
-  std::exception_ptr records_failure;
-  Table records;
-  try {
-    records = records_table(working);
-  } catch (...) {
-    records_failure = std::current_exception();
-  }
+// The invalid-rows file, the working-table copy, log entry 16: worked out
+// as the month is written, on the thread that writes it, from a working
+// table with texts of its own. `records` receives the records.
+void TARVEK::validate_and_reduce(MonthWrites& out, Table working, const std::shared_ptr<Table>& records) {
   working.copy_text_pools();
   const std::string xml_path = export_filename();
-  out.stage(xml_path.substr(0, xml_path.size() - 4) + ".csv",
-            [table = std::make_shared<const Table>(std::move(working))] { return report_csv_text(*table, false); });
-  if (records_failure) std::rethrow_exception(records_failure);
-  out.log_info(size_text(records));
-  return records;
+  out.then([working = std::move(working), records, invalid_path = account_invalid,
+            copy_path = xml_path.substr(0, xml_path.size() - 4) + ".csv"](ProtocolLog& log,
+                                                                          StagedFiles& files) mutable {
+    validate_rows(working);
+    files.stage(invalid_path, report_csv_text(invalid_rows(working), false));
+    files.stage(copy_path, report_csv_text(working, false));
+    *records = records_table(working);
+    log.info(size_text(*records));
+  });
 }
 
 }  // namespace tarvek

@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -105,7 +106,7 @@ class TARVEK {
                                   const TranslationInputs& translation);
   Table working_table(MonthWrites& out, const TranslatedMonth& month, const TranslationInputs& translation);
   void classify_and_correct(MonthWrites& out, Table& working, const std::vector<MakeEntry>& makes);
-  Table validate_and_reduce(MonthWrites& out, Table working);
+  void validate_and_reduce(MonthWrites& out, Table working, const std::shared_ptr<Table>& records);
   // Stages a report file of the month, its text made now.
   void stage_report(MonthWrites& out, const Table& table, const std::string& path, bool write_label);
 

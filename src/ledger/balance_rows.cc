@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <deque>
+#include <future>
 #include <utility>
 
 #include "ledger/balance_join.h"
@@ -13,6 +15,9 @@
 namespace tarvek {
 
 namespace {
+
+// Each file read at a time holds its own table until it is joined.
+constexpr std::size_t kFilesReadAtATime = 2;
 
 InputOptions balance_options(std::size_t reserve_bytes) {
   InputOptions options;
@@ -63,10 +68,24 @@ Table read_balance_rows(const std::string& data_dir, const std::vector<std::stri
   // table is held at a time. Joining one file after the other gives the
   // same table as joining all at once (the kind rules combine pairwise).
   const std::size_t total_bytes = total_file_bytes(paths);
+  // Two files are read at a time, each on a core of its own, while this
+  // thread joins them in order: the first failing file in order is the one
+  // whose error is thrown, as when they are read one by one.
+  std::deque<std::future<Table>> reading;
+  std::size_t next = 0;
+  auto read_next = [&] {
+    const std::size_t i = next++;
+    reading.push_back(std::async(std::launch::async, [&paths, i, total_bytes] {
+      return read_balance_file(paths[i], i == 0 ? total_bytes : 0);
+    }));
+  };
+  while (next < paths.size() && next < kFilesReadAtATime) read_next();
   Table rows;
   std::size_t first_row = 0;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    Table file = read_balance_file(paths[i], i == 0 ? total_bytes : 0);
+    Table file = reading.front().get();
+    reading.pop_front();
+    if (next < paths.size()) read_next();
     const std::size_t file_rows = file.rows();
     if (rows_per_file) rows_per_file->push_back(file_rows);
     if (take) take(file, first_row, paths[i]);
