@@ -299,6 +299,34 @@ TEST(HbvDocument, LongTextsOutgrowTheReservation) {
             record_list({{{"Site", long_text.c_str()}}, {{"Site", (long_text + "&amp;").c_str()}}}));
 }
 
+// The document handed over piece by piece is the whole document, byte for
+// byte, also where it runs to megabytes; an error mid-way hands over no end.
+TEST(HbvDocument, PieceByPieceGivesTheSameBytes) {
+  std::vector<std::string> accounts;
+  std::vector<double> amounts;
+  for (int i = 0; i < 60000; ++i) {
+    accounts.push_back("01-01-" + std::to_string(4000 + i % 977) + "-11-01");
+    amounts.push_back(i * 1.25 - 3000.0);
+  }
+  Table rec;
+  rec.add(Column::of_texts("Account", accounts));
+  rec.add(Column::of_doubles("Period01", amounts));
+  const std::vector<std::string> elements = {"Account", "Period01", "Period02"};
+  const std::string whole = hbv_document(march_header(), {{"01", "1844"}}, {{"01", "01", "1844"}}, elements, rec);
+  ASSERT_GT(whole.size(), std::size_t{3} << 20);
+  std::string pieces;
+  stream_hbv_document(march_header(), {{"01", "1844"}}, {{"01", "01", "1844"}}, elements, rec,
+                      [&](std::string_view piece) { pieces += piece; });
+  EXPECT_TRUE(pieces == whole);
+
+  rec.at("Period01").set(59000, Cell::of_double(HUGE_VAL));
+  std::string broken;
+  EXPECT_THROW(stream_hbv_document(march_header(), {}, {}, elements, rec,
+                                   [&](std::string_view piece) { broken += piece; }),
+               Error);
+  EXPECT_EQ(broken.find("</HbvData>"), std::string::npos);
+}
+
 std::string error_of(const std::function<void()>& f) {
   try {
     f();

@@ -160,6 +160,27 @@ TEST(ReportCsv, LongFieldsOutgrowTheReservation) {
                                            long_text + ";0,25\r\n");
 }
 
+// The file handed over piece by piece is the whole text, byte for byte.
+TEST(ReportCsv, PieceByPieceGivesTheSameBytes) {
+  std::vector<std::string> accounts;
+  std::vector<double> amounts;
+  for (int i = 0; i < 150000; ++i) {
+    accounts.push_back(i % 5 == 0 ? "a;b\"" + std::to_string(i) : "01-01-" + std::to_string(i % 977));
+    amounts.push_back(i * 0.37 - 99.0);
+  }
+  Table t;
+  t.add(Column::of_texts("Konto", accounts));
+  t.add(Column::of_doubles("Period01", amounts));
+  t.label = RowLabel{"key", std::vector<std::string>(t.rows(), "k")};
+  for (bool label : {false, true}) {
+    const std::string whole = report_csv_text(t, label);
+    ASSERT_GT(whole.size(), std::size_t{2} << 20);
+    std::string pieces;
+    stream_report_csv(t, label, [&](std::string_view piece) { pieces += piece; });
+    EXPECT_TRUE(pieces == whole) << label;
+  }
+}
+
 TEST(ReportCsv, QuotingRule) {
   const struct {
     const char* text;

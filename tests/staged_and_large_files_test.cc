@@ -58,6 +58,54 @@ std::size_t entries(const fs::path& dir) {
   return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
 }
 
+// A text handed over piece by piece, in pieces of every size, comes out as
+// the same bytes as the whole text; a writer that throws leaves the file as
+// it was and no temporary file.
+TEST(AtomicFileLarge, TextsMadePieceByPieceComeOutWhole) {
+  std::vector<fs::path> roots = {fs::temp_directory_path()};
+  if (fs::is_directory("/dev/shm")) roots.push_back("/dev/shm");
+  const std::size_t mib = std::size_t{1} << 20;
+  const std::size_t pieces[] = {1, 4095, 4097, mib, 5 * mib + 3, 0, 17};
+  for (const fs::path& root : roots) {
+    const fs::path dir = root / ("atomic_file_pieces_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "export_2026-11.csv";
+    for (std::size_t count = 1; count <= std::size(pieces); count += 3) {
+      SCOPED_TRACE(root.string() + ", " + std::to_string(count) + " pieces");
+      std::size_t total = 0;
+      for (std::size_t i = 0; i < count; ++i) total += pieces[i];
+      const std::string bytes = pattern(total);
+      auto write = [&](const TextSink& sink) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+          sink(std::string_view(bytes).substr(at, pieces[i]));
+          at += pieces[i];
+        }
+      };
+      write_file_atomically(file.string(), write);
+      EXPECT_TRUE(read_whole(file) == bytes);
+      StagedFiles staged;
+      staged.stage(file.string(), write);
+      staged.put_in_place();
+      EXPECT_TRUE(read_whole(file) == bytes);
+      EXPECT_EQ(entries(dir), 1u);
+    }
+    write_file_atomically(file.string(), "old\r\n");
+    auto failing = [&](const TextSink& sink) {
+      sink(pattern(5 * mib));
+      throw Error("a value cannot be written");
+    };
+    EXPECT_THROW(write_file_atomically(file.string(), failing), Error);
+    StagedFiles staged;
+    EXPECT_THROW(staged.stage(file.string(), failing), Error);
+    EXPECT_EQ(read_whole(file), "old\r\n");
+    EXPECT_EQ(entries(dir), 1u);
+    fs::remove_all(dir);
+  }
+}
+
+
 // A month's files are staged under temporary names and put in place
 // together, in the order staged; nothing shows under its own name before.
 TEST(StagedFiles, PutInPlaceTogetherInOrder) {

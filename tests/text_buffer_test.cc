@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace tarvek {
@@ -30,6 +31,31 @@ TEST(TextBuffer, KeepsEveryPieceInOrderAcrossGrowth) {
     }
     EXPECT_EQ(std::move(out).take(), expected);
   }
+}
+
+// With a sink, the same pieces reach it in order, in pieces of bounded size,
+// and nothing is left once finished.
+TEST(TextBuffer, ASinkReceivesTheSameTextInPieces) {
+  const std::size_t sizes[] = {0, 1, 7, 300, 65536, 3 << 20, 5, (1 << 20) - 1, 2};
+  std::string expected, received;
+  std::size_t largest = 0;
+  {
+    TextBuffer out([&](std::string_view piece) {
+      received += piece;
+      largest = std::max(largest, piece.size());
+    });
+    char fill = 'a';
+    for (const std::size_t n : sizes) {
+      const std::string piece(n, fill);
+      out.append(piece);
+      out.push_back('|');
+      expected += piece + "|";
+      fill = static_cast<char>(fill + 1);
+    }
+    out.finish();
+  }
+  EXPECT_TRUE(received == expected);
+  EXPECT_LE(largest, std::size_t{3 << 20}) << "a piece is at most the largest single append";
 }
 
 }  // namespace

@@ -98,8 +98,8 @@ void TARVEK::work_out_month(const std::string& year, const std::string& month, M
       check_list_texts(makes, sites, path);
       sync_folder(info_dir);
       sync_folder(year_dir);
-      write_file_atomically(xml, hbv_document(hbv_header(year, month, first_month, makes, sites, clock()), makes,
-                                              sites, record_elements(columns, periods), *records));
+      write_hbv_file(xml, hbv_header(year, month, first_month, makes, sites, clock()), makes, sites,
+                     record_elements(columns, periods), *records);
       sync_folder(year_dir);
     });
     out.set_result(export_filename());
@@ -226,8 +226,9 @@ void TARVEK::validate_and_reduce(MonthWrites& out, Table working, const std::sha
             copy_path = xml_path.substr(0, xml_path.size() - 4) + ".csv"](ProtocolLog& log,
                                                                           StagedFiles& files) mutable {
     validate_rows(working);
-    files.stage(invalid_path, report_csv_text(invalid_rows(working), false));
-    files.stage(copy_path, report_csv_text(working, false));
+    const Table invalid = invalid_rows(working);
+    files.stage(invalid_path, [&](const TextSink& sink) { stream_report_csv(invalid, false, sink); });
+    files.stage(copy_path, [&](const TextSink& sink) { stream_report_csv(working, false, sink); });
     *records = records_table(working);
     log.info(size_text(*records));
   });

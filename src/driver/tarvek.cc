@@ -84,8 +84,8 @@ void TARVEK::export_xml(const Table& records, const PeriodMap& bk_filter, int pe
                         const std::string& target) const {
   std::vector<std::string> columns;
   for (const PeriodEntry& e : bk_filter) columns.push_back(e.column);
-  std::string text = hbv_document(header(makes, sites), makes, sites, record_elements(columns, period_no), records);
-  write_file_atomically(target.empty() ? export_filename() : target, text);
+  write_hbv_file(target.empty() ? export_filename() : target, header(makes, sites), makes, sites,
+                 record_elements(columns, period_no), records);
 }
 
 std::vector<std::string> TARVEK::convert_to_row(const pugi::xml_node& node) const {

@@ -67,8 +67,8 @@ class TARVEK {
   // The ten header fields of the current period's document.
   std::vector<HeaderField> header(const std::vector<MakeEntry>& makes, const std::vector<SiteEntry>& sites) const;
   // Writes the document of the records to `target`, by default the current
-  // period's XML path. Throws before touching the file when a value cannot be
-  // written.
+  // period's XML path. Throws, leaving the file as it was, when a value
+  // cannot be written.
   void export_xml(const Table& records, const PeriodMap& bk_filter, int period_no,
                   const std::vector<MakeEntry>& makes, const std::vector<SiteEntry>& sites,
                   const std::string& target = "") const;

@@ -49,30 +49,78 @@ bool set_direct(int fd, bool on) {
   return ::fcntl(fd, F_SETFL, on ? flags | O_DIRECT : flags & ~O_DIRECT) == 0;
 }
 
-// Writes the whole blocks of `bytes` with O_DIRECT through an aligned bounce
-// buffer and returns how many bytes were written; stops early (leaving the
-// rest to buffered writes) where the file system takes no direct writes.
-// False (errno set) on a real write failure.
-bool write_direct_blocks(int fd, std::string_view bytes, std::size_t* written) {
-  *written = 0;
-  const std::size_t whole = bytes.size() / kDirectAlign * kDirectAlign;
-  if (whole < kDirectFrom || !set_direct(fd, true)) return true;
-  std::unique_ptr<char, UnmapBuffer> buffer = bounce_buffer();
-  bool ok = buffer != nullptr;
-  while (ok && *written < whole) {
-    const std::size_t chunk = std::min(kDirectChunk, whole - *written);
-    std::memcpy(buffer.get(), bytes.data() + *written, chunk);
-    const ssize_t n = ::write(fd, buffer.get(), chunk);
-    if (n < 0 && errno == EINTR) continue;
-    // EINVAL: the device wants another alignment; the rest goes buffered.
-    if (n < 0 && errno == EINVAL) break;
-    if (n < 0) return false;
-    *written += static_cast<std::size_t>(n);
-    // A short direct write leaves an unaligned offset: buffered from there.
-    if (static_cast<std::size_t>(n) % kDirectAlign != 0) break;
+// A file's bytes as they come, written in whole blocks past the page cache
+// once there are enough of them (kDirectFrom), the rest buffered. Where the
+// file system takes no direct writes, everything goes buffered.
+class BlockWriter {
+ public:
+  explicit BlockWriter(int fd) : fd_(fd) {}
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+  ~BlockWriter() {
+    if (direct_) set_direct(fd_, false);
   }
-  return set_direct(fd, false);
-}
+
+  // False (errno set) on a write failure.
+  bool add(std::string_view bytes) {
+    while (!bytes.empty()) {
+      if (!buffer_) {
+        buffer_ = bounce_buffer();
+        if (!buffer_) return write_all(fd_, bytes);  // no buffer: all buffered
+      }
+      const std::size_t piece = std::min(kDirectChunk - filled_, bytes.size());
+      std::memcpy(buffer_.get() + filled_, bytes.data(), piece);
+      filled_ += piece;
+      bytes.remove_prefix(piece);
+      if (filled_ == kDirectChunk && !write_blocks(filled_)) return false;
+    }
+    return true;
+  }
+  // Writes what is left; false (errno set) on a write failure.
+  bool finish() {
+    const std::size_t whole = filled_ / kDirectAlign * kDirectAlign;
+    if (written_ + whole >= kDirectFrom && !write_blocks(whole)) return false;
+    // The tail is no whole block: buffered.
+    if (direct_ && !set_direct(fd_, false)) return false;
+    direct_ = false;
+    const bool ok = write_all(fd_, std::string_view(buffer_.get(), filled_));
+    filled_ = 0;
+    return ok;
+  }
+
+ private:
+  // Writes the first `n` bytes of the buffer (whole blocks) and keeps the
+  // rest at its front.
+  bool write_blocks(std::size_t n) {
+    if (!tried_direct_) {
+      tried_direct_ = true;
+      direct_ = set_direct(fd_, true);
+    }
+    std::size_t done = 0;
+    while (direct_ && done < n) {
+      const ssize_t w = ::write(fd_, buffer_.get() + done, n - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0 && errno != EINVAL) return false;
+      // EINVAL: the device wants another alignment; a short write leaves an
+      // unaligned offset: buffered from there.
+      if (w > 0) done += static_cast<std::size_t>(w);
+      if (w < 0 || static_cast<std::size_t>(w) % kDirectAlign != 0) {
+        set_direct(fd_, false);
+        direct_ = false;
+      }
+    }
+    if (done < n && !write_all(fd_, std::string_view(buffer_.get() + done, n - done))) return false;
+    std::memmove(buffer_.get(), buffer_.get() + n, filled_ - n);
+    filled_ -= n;
+    written_ += n;
+    return true;
+  }
+
+  int fd_;
+  std::unique_ptr<char, UnmapBuffer> buffer_;
+  std::size_t filled_ = 0, written_ = 0;
+  bool tried_direct_ = false, direct_ = false;
+};
 
 }  // namespace
 
@@ -118,10 +166,35 @@ Temporary create_temporary(const std::string& path) {
   return t;
 }
 
-// All bytes into the temporary file; false (errno set) on failure.
-bool write_contents(int fd, std::string_view bytes) {
-  std::size_t direct = 0;
-  return write_direct_blocks(fd, bytes, &direct) && write_all(fd, bytes.substr(direct));
+// The bytes that `write` hands over, into the temporary file: false (errno
+// set) on a write failure; what `write` throws is passed on, after the
+// temporary file is removed.
+bool write_contents(const Temporary& t, const FileText& write) {
+  BlockWriter out(t.fd);
+  bool ok = true;
+  int err = 0;
+  try {
+    write([&](std::string_view piece) {
+      if (ok && !out.add(piece)) {
+        ok = false;
+        err = errno;
+      }
+    });
+  } catch (...) {
+    ::close(t.fd);
+    ::unlink(t.name.c_str());
+    throw;
+  }
+  if (ok && !out.finish()) {
+    ok = false;
+    err = errno;
+  }
+  errno = err;
+  return ok;
+}
+
+FileText whole(std::string_view bytes) {
+  return [bytes](const TextSink& sink) { sink(bytes); };
 }
 
 // Closes and removes a temporary file, then fails naming `path` with `err`.
@@ -134,8 +207,12 @@ bool write_contents(int fd, std::string_view bytes) {
 }  // namespace
 
 void write_file_atomically(const std::string& path, std::string_view bytes) {
+  write_file_atomically(path, whole(bytes));
+}
+
+void write_file_atomically(const std::string& path, const FileText& write) {
   Temporary t = create_temporary(path);
-  if (!write_contents(t.fd, bytes) || ::fsync(t.fd) != 0) discard(t, path, errno);
+  if (!write_contents(t, write) || ::fsync(t.fd) != 0) discard(t, path, errno);
   const int fd = t.fd;
   t.fd = -1;
   if (::close(fd) != 0 || ::rename(t.name.c_str(), path.c_str()) != 0) discard(t, path, errno);
@@ -159,9 +236,11 @@ void StagedFiles::discard_all() noexcept {
   staged_.clear();
 }
 
-void StagedFiles::stage(const std::string& path, std::string_view bytes) {
+void StagedFiles::stage(const std::string& path, std::string_view bytes) { stage(path, whole(bytes)); }
+
+void StagedFiles::stage(const std::string& path, const FileText& write) {
   Temporary t = create_temporary(path);
-  if (!write_contents(t.fd, bytes)) discard(t, path, errno);
+  if (!write_contents(t, write)) discard(t, path, errno);
   staged_.push_back({path, std::move(t), false});
 }
 

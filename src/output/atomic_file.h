@@ -4,11 +4,18 @@
 // is synced, which the caller orders with sync_folder.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "output/text_buffer.h"
+
 namespace tarvek {
+
+// Makes a file's bytes and hands them to the sink front to back, so that a
+// large text need not be held whole.
+using FileText = std::function<void(const TextSink&)>;
 
 // Names of the temporary files begin with this; a run removes the ones a
 // killed run left behind.
@@ -22,6 +29,9 @@ bool write_all(int fd, std::string_view bytes);
 // disk, then renames it over `path`. Throws Error "<path>: cannot write:
 // <reason>" on any failure, after removing the temporary file.
 void write_file_atomically(const std::string& path, std::string_view bytes);
+// The same with the bytes that `write` makes; what `write` throws is passed
+// on, after the temporary file is removed.
+void write_file_atomically(const std::string& path, const FileText& write);
 
 // The files of one month, written under temporary names as its stages make
 // them and put in place together: one flush of the file system makes all of
@@ -37,6 +47,9 @@ class StagedFiles {
   // Writes the bytes to a temporary file in the folder of `path`. Throws
   // Error "<path>: cannot write: <reason>" after removing it.
   void stage(const std::string& path, std::string_view bytes);
+  // The same with the bytes that `write` makes; what `write` throws is
+  // passed on, after the temporary file is removed.
+  void stage(const std::string& path, const FileText& write);
   // Flushes every staged file to disk, then renames each over its path in
   // the order staged. Throws Error "<path>: cannot write: <reason>" naming
   // the file that failed, after removing those not yet in place.

@@ -1,5 +1,7 @@
 #include "output/hbv_xml.h"
 
+#include "output/atomic_file.h"
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -373,9 +375,11 @@ void append_record_list(TextBuffer& out, const std::vector<std::string>& record_
 
 }  // namespace
 
-std::string hbv_document(const std::vector<HeaderField>& header, const std::vector<MakeEntry>& makes,
-                         const std::vector<SiteEntry>& sites, const std::vector<std::string>& record_elements,
-                         const Table& records) {
+namespace {
+
+// Everything before the record list.
+std::string document_head(const std::vector<HeaderField>& header, const std::vector<MakeEntry>& makes,
+                          const std::vector<SiteEntry>& sites) {
   std::string head;
   head.reserve(1024 + 160 * (makes.size() + sites.size()));
   head += "<?xml version=\"1.0\" ?>\r\n";
@@ -383,11 +387,37 @@ std::string hbv_document(const std::vector<HeaderField>& header, const std::vect
   append_header(head, header);
   append_make_list(head, makes);
   append_site_list(head, sites);
+  return head;
+}
+
+}  // namespace
+
+std::string hbv_document(const std::vector<HeaderField>& header, const std::vector<MakeEntry>& makes,
+                         const std::vector<SiteEntry>& sites, const std::vector<std::string>& record_elements,
+                         const Table& records) {
   // About 40 bytes per leaf line; one reservation spares most regrowth.
-  TextBuffer out(std::move(head), 64 + records.rows() * (40 * record_elements.size() + 40));
+  TextBuffer out(document_head(header, makes, sites), 64 + records.rows() * (40 * record_elements.size() + 40));
   append_record_list(out, record_elements, records);
   out.append("</HbvData>\r\n");
   return std::move(out).take();
+}
+
+void stream_hbv_document(const std::vector<HeaderField>& header, const std::vector<MakeEntry>& makes,
+                         const std::vector<SiteEntry>& sites, const std::vector<std::string>& record_elements,
+                         const Table& records, const TextSink& sink) {
+  TextBuffer out(sink);
+  out.append(document_head(header, makes, sites));
+  append_record_list(out, record_elements, records);
+  out.append("</HbvData>\r\n");
+  out.finish();
+}
+
+void write_hbv_file(const std::string& path, const std::vector<HeaderField>& header,
+                    const std::vector<MakeEntry>& makes, const std::vector<SiteEntry>& sites,
+                    const std::vector<std::string>& record_elements, const Table& records) {
+  write_file_atomically(path, [&](const TextSink& sink) {
+    stream_hbv_document(header, makes, sites, record_elements, records, sink);
+  });
 }
 
 }  // namespace tarvek

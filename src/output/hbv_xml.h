@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mapping/make_site.h"
+#include "output/text_buffer.h"
 #include "table/table.h"
 
 namespace tarvek {
@@ -34,6 +35,16 @@ std::string xml_value_text(const Cell& value);
 std::string hbv_document(const std::vector<HeaderField>& header, const std::vector<MakeEntry>& makes,
                          const std::vector<SiteEntry>& sites, const std::vector<std::string>& record_elements,
                          const Table& records);
+// The same document handed to `sink` piece by piece, never held whole; what
+// was handed over before an error is not a document.
+void stream_hbv_document(const std::vector<HeaderField>& header, const std::vector<MakeEntry>& makes,
+                         const std::vector<SiteEntry>& sites, const std::vector<std::string>& record_elements,
+                         const Table& records, const TextSink& sink);
+// Writes that document to `path`, replacing the file atomically: an error
+// leaves the file as it was.
+void write_hbv_file(const std::string& path, const std::vector<HeaderField>& header,
+                    const std::vector<MakeEntry>& makes, const std::vector<SiteEntry>& sites,
+                    const std::vector<std::string>& record_elements, const Table& records);
 
 }  // namespace tarvek
 

@@ -160,13 +160,8 @@ std::size_t line_estimate(const Table& table, bool write_label) {
   return bytes;
 }
 
-}  // namespace
-
-std::string report_csv_text(const Table& table, bool write_label) {
-  check_sizes(table, write_label);
+void append_report(TextBuffer& out, const Table& table, bool write_label) {
   const std::size_t rows = table.rows();
-  TextBuffer out({}, 64 + (rows + 1) * line_estimate(table, write_label));
-
   if (write_label) append_field(out, table.label->name);
   for (std::size_t c = 0; c < table.cols(); ++c) {
     if (c > 0 || write_label) out.push_back(';');
@@ -183,11 +178,26 @@ std::string report_csv_text(const Table& table, bool write_label) {
     }
     out.append("\r\n");
   }
+}
+
+}  // namespace
+
+std::string report_csv_text(const Table& table, bool write_label) {
+  check_sizes(table, write_label);
+  TextBuffer out({}, 64 + (table.rows() + 1) * line_estimate(table, write_label));
+  append_report(out, table, write_label);
   return std::move(out).take();
 }
 
+void stream_report_csv(const Table& table, bool write_label, const TextSink& sink) {
+  check_sizes(table, write_label);
+  TextBuffer out(sink);
+  append_report(out, table, write_label);
+  out.finish();
+}
+
 void write_report_csv(const Table& table, const std::string& path, bool write_label) {
-  write_file_atomically(path, report_csv_text(table, write_label));
+  write_file_atomically(path, [&](const TextSink& sink) { stream_report_csv(table, write_label, sink); });
 }
 
 }  // namespace tarvek

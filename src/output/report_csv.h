@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "output/text_buffer.h"
 #include "table/table.h"
 
 namespace tarvek {
@@ -19,6 +20,8 @@ namespace tarvek {
 // its length does not match the rows.
 std::string report_csv_text(const Table& table, bool write_label);
 
+// The same text handed to `sink` piece by piece, never held whole.
+void stream_report_csv(const Table& table, bool write_label, const TextSink& sink);
 // Writes report_csv_text to `path`, replacing the file atomically.
 void write_report_csv(const Table& table, const std::string& path, bool write_label);
 

@@ -6,14 +6,25 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace tarvek {
 
+// Where a writer hands a text piece by piece, front to back.
+using TextSink = std::function<void(std::string_view)>;
+
 class TextBuffer {
  public:
+  // Hands the text to `sink` in pieces of about a megabyte as it is
+  // written, instead of keeping it whole; finish() hands over the rest.
+  explicit TextBuffer(TextSink sink) : sink_(std::move(sink)) {
+    text_.resize(kSinkPiece);
+    cursor_ = text_.data();
+    end_ = cursor_ + text_.size();
+  }
   // Continues `text` after its last byte; `expected` more bytes are reserved
   // at once (more are made room for as needed).
   TextBuffer(std::string text, std::size_t expected) : text_(std::move(text)) {
@@ -46,7 +57,10 @@ class TextBuffer {
     ++cursor_;
   }
 
-  // The text written, all of it.
+  // Hands what is left to the sink; for a TextBuffer made with one.
+  void finish() { drain(); }
+
+  // The text written, all of it; for a TextBuffer made without a sink.
   std::string take() && {
     text_.resize(static_cast<std::size_t>(cursor_ - text_.data()));
     return std::move(text_);
@@ -56,15 +70,33 @@ class TextBuffer {
   // Room is made in steps that stay in the cache until they are written.
   static constexpr std::size_t kStep = 64 * 1024;
 
+  static constexpr std::size_t kSinkPiece = std::size_t{1} << 20;
+
+  // Hands the bytes written so far to the sink and starts over.
+  void drain() {
+    const auto used = static_cast<std::size_t>(cursor_ - text_.data());
+    if (used > 0) sink_(std::string_view(text_.data(), used));
+    cursor_ = text_.data();
+  }
+
   // Makes room for `n` more bytes after the cursor; the string's size is the
-  // end of the room, and the bytes past the cursor are not text yet.
+  // end of the room, and the bytes past the cursor are not text yet. With a
+  // sink, the bytes so far are handed over instead.
   void grow(std::size_t n) {
+    if (sink_) {
+      drain();
+      if (text_.size() < n) text_.resize(n);
+      cursor_ = text_.data();
+      end_ = cursor_ + text_.size();
+      return;
+    }
     const auto used = static_cast<std::size_t>(cursor_ - text_.data());
     text_.resize(used + (n > kStep ? n : kStep));
     cursor_ = text_.data() + used;
     end_ = text_.data() + text_.size();
   }
 
+  TextSink sink_;
   std::string text_;
   char* cursor_;
   char* end_;
