@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "table/error.h"
 #include "test_tables.h"
 
@@ -51,6 +54,34 @@ TEST(BalanceAmounts, SumsRoundedMissingWhereACellIsAndTheColumnsTakenOut) {
   EXPECT_EQ(a.quantity(1), std::nullopt);
   EXPECT_NO_THROW(a.require_money_columns("f.csv"));
   EXPECT_NO_THROW(a.require_quantity_columns("f.csv"));
+}
+
+// Amounts are kept as whole cents where 32 bits hold them; every amount,
+// kept so or not, is the very double that round_cents gives, sign of zero
+// included.
+TEST(BalanceAmounts, EveryAmountIsTheRoundedSumBitForBit) {
+  const double debits[] = {100.004,        -0.001,         0.004,          21474836.47, 21474836.48,
+                           -21474836.48,   -21474836.49,   1e12 + 0.125,   0.1 + 0.2,   -1e-9,
+                           123456.785,     HUGE_VAL,       -7.0,           0.0};
+  const double credits[] = {-0.5,           0.0,            0.0,            0.0,         0.0,
+                            0.0,            0.0,            -0.005,         0.0,         0.0,
+                            0.0,            0.0,            -1e-3,          -0.0};
+  constexpr std::size_t n = std::size(debits);
+  std::vector<std::optional<double>> d(debits, debits + n), c(credits, credits + n);
+  std::vector<std::string> accounts(n, "A"), periods(n, "202301");
+  Table file = table({texts("Konto_Nr_H\xE4ndler", accounts), texts("Bookkeep Period", periods),
+                      amounts("Debit Amount", d), amounts("Credit Amount", c), amounts("Debit Quantity", c),
+                      amounts("Credit Quantity", d)});
+  BalanceAmounts a;
+  a.take_from_file(file, 0, RowOrigin{{"f.csv"}, {0}});
+  for (std::size_t r = 0; r < n; ++r) {
+    SCOPED_TRACE(r);
+    const double want = round_cents(debits[r] + credits[r]);
+    for (const std::optional<double> got : {a.money(r), a.quantity(r)}) {
+      ASSERT_TRUE(got.has_value());
+      EXPECT_EQ(std::memcmp(&*got, &want, sizeof want), 0) << *got << " != " << want;
+    }
+  }
 }
 
 // A text in an amount cell fails only when a month uses that row, naming

@@ -1,13 +1,16 @@
 #include "ledger/balance_amounts.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "ledger/balance_join.h"
 #include "table/error.h"
 
 namespace tarvek {
 
-double round_cents(double x) { return std::nearbyint(x * 100.0) / 100.0; }
+double whole_cents(double x) { return std::nearbyint(x * 100.0); }
+
+double round_cents(double x) { return whole_cents(x) / 100.0; }
 
 namespace {
 
@@ -49,9 +52,8 @@ void BalanceAmounts::take_from_file(Table& file, std::size_t first_row, const Ro
 
 void BalanceAmounts::append_kind(const Column* debit, const Column* credit, std::size_t first_row,
                                  const RowOrigin& origin, Kind kind, std::size_t rows) {
-  std::vector<double>& values = values_[kind];
-  values.resize(first_row + rows, 0.0);
-  const int shift = kind == kQuantity ? 2 : 0;
+  cents_[kind].resize(first_row + rows, 0);
+  const int shift = kind == kQuantity ? kQuantityShift : 0;
   auto mark = [&](std::size_t r, std::uint8_t bits) { state_[first_row + r] |= static_cast<std::uint8_t>(bits << shift); };
   if (debit != nullptr && credit != nullptr && debit->kind() == ColumnKind::Double &&
       credit->kind() == ColumnKind::Double) {  // the usual case: no text, no absent column
@@ -59,7 +61,7 @@ void BalanceAmounts::append_kind(const Column* debit, const Column* credit, std:
     const std::vector<double>& b = credit->doubles();
     for (std::size_t r = 0; r < rows; ++r) {
       if (debit->is_missing(r) || credit->is_missing(r)) mark(r, kMissing);
-      else values[first_row + r] = round_cents(a[r] + b[r]);
+      else keep(first_row + r, kind, a[r] + b[r]);
     }
     return;
   }
@@ -69,7 +71,7 @@ void BalanceAmounts::append_kind(const Column* debit, const Column* credit, std:
       // even where the other is missing.
       std::optional<double> x = number_cell(debit, r, first_row + r, origin);
       std::optional<double> y = number_cell(credit, r, first_row + r, origin);
-      if (x && y) values[first_row + r] = round_cents(*x + *y);
+      if (x && y) keep(first_row + r, kind, *x + *y);
       else mark(r, kMissing);
     } catch (const Error& e) {
       mark(r, kError);
@@ -78,8 +80,19 @@ void BalanceAmounts::append_kind(const Column* debit, const Column* credit, std:
   }
 }
 
+void BalanceAmounts::keep(std::size_t row, Kind kind, double sum) {
+  const double cents = whole_cents(sum);
+  // NaN fails both comparisons; -0.0 would come back as 0.0.
+  if (cents >= INT32_MIN && cents <= INT32_MAX && !(cents == 0.0 && std::signbit(cents))) {
+    cents_[kind][row] = static_cast<std::int32_t>(cents);
+    return;
+  }
+  state_[row] |= static_cast<std::uint8_t>(kWide << (kind == kQuantity ? kQuantityShift : 0));
+  wide_[row * 2 + kind] = cents / 100.0;
+}
+
 void BalanceAmounts::reserve(std::size_t rows) {
-  for (std::vector<double>& v : values_) v.reserve(rows);
+  for (std::vector<std::int32_t>& v : cents_) v.reserve(rows);
   state_.reserve(rows);
 }
 
@@ -93,9 +106,10 @@ void BalanceAmounts::require_quantity_columns(std::string_view what) const {
   present_.at(kAmountColumns[3], what);
 }
 
-std::optional<double> BalanceAmounts::missing_or_error(std::size_t row, Kind kind, std::uint8_t bits) const {
+std::optional<double> BalanceAmounts::not_in_cents(std::size_t row, Kind kind, std::uint8_t bits) const {
   if (bits & kError) throw Error(errors_.at(row * 2 + kind));
-  return std::nullopt;
+  if (bits & kMissing) return std::nullopt;
+  return wide_.at(row * 2 + kind);
 }
 
 }  // namespace tarvek

@@ -18,7 +18,9 @@
 
 namespace tarvek {
 
-// Multiply by 100, round half to even, divide by 100.
+// Multiply by 100, round half to even: the whole cents of x, as a double.
+double whole_cents(double x);
+// whole_cents(x) divided by 100.
 double round_cents(double x);
 
 class BalanceAmounts {
@@ -49,21 +51,29 @@ class BalanceAmounts {
 
  private:
   enum Kind : std::uint8_t { kMoney = 0, kQuantity = 1 };
-  // State bits per row and kind.
-  static constexpr std::uint8_t kMissing = 1, kError = 2;
+  // State bits per row and kind. kWide: the amount is not a number of cents
+  // that 32 bits hold (or is -0.0), and is kept as it is in wide_.
+  static constexpr std::uint8_t kMissing = 1, kError = 2, kWide = 4;
+  static constexpr int kQuantityShift = 3;
 
-  // Inline: called for every booking row of every month.
+  // Inline: called for every booking row of every month. An amount kept as
+  // its cents gives the same double as round_cents: the cents were a whole
+  // number as a double, and are divided by 100 the same way.
   std::optional<double> amount(std::size_t row, Kind kind) const {
-    const std::uint8_t bits = static_cast<std::uint8_t>(state_[row] >> (kind == kQuantity ? 2 : 0));
-    if (bits & (kError | kMissing)) return missing_or_error(row, kind, bits);
-    return values_[kind][row];
+    const std::uint8_t bits = static_cast<std::uint8_t>(state_[row] >> (kind == kQuantity ? kQuantityShift : 0));
+    if (bits & (kError | kMissing | kWide)) return not_in_cents(row, kind, bits);
+    return static_cast<double>(cents_[kind][row]) / 100.0;
   }
-  std::optional<double> missing_or_error(std::size_t row, Kind kind, std::uint8_t bits) const;
+  std::optional<double> not_in_cents(std::size_t row, Kind kind, std::uint8_t bits) const;
   void append_kind(const Column* debit, const Column* credit, std::size_t first_row, const RowOrigin& origin,
                    Kind kind, std::size_t rows);
+  // Keeps the cent-rounded sum of a row's two cells.
+  void keep(std::size_t row, Kind kind, double sum);
 
-  std::vector<double> values_[2];
-  std::vector<std::uint8_t> state_;  // bits of the money kind, then of the quantity kind shifted by 2
+  // Amounts as whole cents: half the memory of doubles, for millions of rows.
+  std::vector<std::int32_t> cents_[2];
+  std::vector<std::uint8_t> state_;  // bits of the money kind, then of the quantity kind shifted
+  absl::flat_hash_map<std::uint64_t, double> wide_;         // by row * 2 + kind
   absl::flat_hash_map<std::uint64_t, std::string> errors_;  // by row * 2 + kind
   Table present_;  // the amount columns some file had, without rows: the missing-column error is Table's
 };
