@@ -14,9 +14,10 @@ namespace tarvek {
 
 namespace {
 
+// A cell's compensated sum; whether any row was booked to it is kept apart,
+// so that the cells of a large month take 16 bytes each.
 struct PivotCell {
-  CompensatedSum sum;
-  bool booked = false;  // any input row, with or without amount
+  double sum = 0.0, compensation = 0.0;
 };
 
 std::string prefixed(std::string_view source, const std::string& message) {
@@ -88,6 +89,7 @@ struct PivotSums {
   // Key row * np + period column: the rows of a dealer account, which stand
   // together, meet one key's cells side by side.
   std::vector<PivotCell> cells;
+  std::vector<std::uint8_t> booked;  // by cell: any row, with or without amount
   std::vector<CompensatedSum> row_total, col_total;
   // The meeting cell is a plain sum from 0.0: a pivot without any amount
   // still has a grand total, 0.0.
@@ -113,8 +115,7 @@ Table pivot_table(const PivotSums& s, const std::vector<std::string_view>& sorte
   }
   for (std::size_t kr = 0; kr < nk; ++kr) {
     for (std::size_t pc = 0; pc < np; ++pc) {
-      const PivotCell& cell = s.cells[kr * np + pc];
-      if (cell.booked) out.columns[pc].push_double(cell.sum.value());
+      if (s.booked[kr * np + pc]) out.columns[pc].push_double(s.cells[kr * np + pc].sum);
       else out.columns[pc].push_missing();
     }
   }
@@ -278,6 +279,7 @@ PivotWithKeys pivot_rows(const Rows& rows, const Column& key, const Column& peri
   s.cells.reserve(nk * np);
   prefer_huge_pages(s.cells);
   s.cells.resize(nk * np);
+  s.booked.resize(nk * np);
   s.row_total.resize(nk);
   s.col_total.resize(np);
   const double* amounts = amount.doubles().data();
@@ -292,11 +294,11 @@ PivotWithKeys pivot_rows(const Rows& rows, const Column& key, const Column& peri
     if (kr == kNone) return;
     const std::uint32_t pc = period_codes != nullptr ? period_col_of_code[period_codes[value_row]]
                                                      : period_col[period_ids(value_row)];
-    PivotCell& cell = s.cells[kr * np + pc];
-    cell.booked = true;
+    s.booked[kr * np + pc] = 1;
     if (no_amount != nullptr && no_amount[value_row]) return;
     const double v = amounts[value_row];
-    cell.sum.add(v);
+    PivotCell& cell = s.cells[kr * np + pc];
+    CompensatedSum::add(cell.sum, cell.compensation, v);
     s.row_total[kr].add(v);
     s.col_total[pc].add(v);
     s.grand += v;

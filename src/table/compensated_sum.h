@@ -9,11 +9,16 @@ namespace tarvek {
 class CompensatedSum {
  public:
   void add(double v) {
-    double y = v - c_;
-    double t = s_ + y;
-    c_ = (t - s_) - y;
-    s_ = t;
+    add(s_, c_, v);
     any_ = true;
+  }
+  // The same step on a sum `s` and its compensation `c` kept elsewhere,
+  // without the flag: for millions of cells side by side.
+  static void add(double& s, double& c, double v) {
+    double y = v - c;
+    double t = s + y;
+    c = (t - s) - y;
+    s = t;
   }
   double value() const { return s_; }
   bool any() const { return any_; }
