@@ -139,6 +139,15 @@ TEST(Table, CopiedTextPoolsKeepCodesTextsAndSharing) {
   }
   EXPECT_TRUE(t.at("c").is_missing(1));
   EXPECT_EQ(t.at("c").text(2), "z");
+  // A copy takes texts as its pool did: the known ones by their codes, a
+  // new one after them, however long.
+  Column& copied = t.at("a");
+  EXPECT_EQ(copied.intern("y"), a.intern("y"));
+  EXPECT_EQ(copied.intern(""), a.intern(""));
+  const std::string long_text(100000, 'q');
+  EXPECT_EQ(copied.intern(long_text), texts);
+  EXPECT_EQ(copied.text_of_code(texts), long_text);
+  EXPECT_EQ(copied.text(0), "x");
 }
 
 }  // namespace

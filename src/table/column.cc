@@ -1,18 +1,65 @@
 #include "table/column.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "table/error.h"
 #include "table/huge_pages.h"
 #include "table/table.h"
 
 namespace tarvek {
 
+namespace {
+
+// Most texts are short: a block holds thousands of them.
+constexpr std::size_t kTextBlock = 64 * 1024;
+
+}  // namespace
+
+std::string_view TextPool::store(std::string_view text) {
+  if (text.empty()) return std::string_view("", 0);
+  if (text.size() > left_) {
+    const std::size_t size = std::max(kTextBlock, text.size());
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    free_ = blocks_.back().get();
+    left_ = size;
+  }
+  std::memcpy(free_, text.data(), text.size());
+  const std::string_view stored(free_, text.size());
+  free_ += text.size();
+  left_ -= text.size();
+  return stored;
+}
+
 std::uint32_t TextPool::intern(std::string_view text) {
+  if (!indexed_) {
+    index_.reserve(views_.size());
+    for (std::uint32_t code = 0; code < views_.size(); ++code) index_.emplace(views_[code], code);
+    indexed_ = true;
+  }
   auto it = index_.find(text);
   if (it != index_.end()) return it->second;
-  std::uint32_t code = static_cast<std::uint32_t>(texts_.size());
-  const std::string& stored = texts_.emplace_back(text);
-  index_.emplace(std::string_view(stored), code);
+  const auto code = static_cast<std::uint32_t>(views_.size());
+  const std::string_view stored = store(text);
+  views_.push_back(stored);
+  index_.emplace(stored, code);
   return code;
+}
+
+std::shared_ptr<TextPool> TextPool::copy() const {
+  auto out = std::make_shared<TextPool>();
+  std::size_t bytes = 0;
+  for (std::string_view text : views_) bytes += text.size();
+  // One block for all: the copy is read, and seldom grows.
+  if (bytes > 0) {
+    out->blocks_.push_back(std::make_unique_for_overwrite<char[]>(bytes));
+    out->free_ = out->blocks_.back().get();
+    out->left_ = bytes;
+  }
+  out->views_.reserve(views_.size());
+  for (std::string_view text : views_) out->views_.push_back(out->store(text));
+  out->indexed_ = views_.empty();
+  return out;
 }
 
 bool Cell::operator==(const Cell& o) const {
@@ -68,12 +115,6 @@ void Column::no_missing_marks() const {
 
 void Column::ensure_pool() {
   if (!pool_) pool_ = std::make_shared<TextPool>();
-}
-
-std::shared_ptr<TextPool> TextPool::copy() const {
-  auto out = std::make_shared<TextPool>();
-  for (const std::string& text : texts_) out->intern(text);
-  return out;
 }
 
 std::uint32_t Column::intern(std::string_view text) {

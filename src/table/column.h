@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,16 +76,31 @@ struct CellView {
 // times in the balance files).
 class TextPool {
  public:
+  TextPool() = default;
+  TextPool(const TextPool&) = delete;  // copy() makes a copy, on purpose
+  TextPool& operator=(const TextPool&) = delete;
+
   // The code of `text`, which is added when new. Codes count up from 0.
   std::uint32_t intern(std::string_view text);
-  std::string_view at(std::uint32_t code) const { return texts_[code]; }
-  std::size_t size() const { return texts_.size(); }
+  std::string_view at(std::uint32_t code) const { return views_[code]; }
+  std::size_t size() const { return views_.size(); }
   // A new pool of the same texts under the same codes.
   std::shared_ptr<TextPool> copy() const;
 
  private:
-  std::deque<std::string> texts_;  // a deque keeps every text at its address
+  // Keeps a copy of `text` where it never moves.
+  std::string_view store(std::string_view text);
+
+  // Texts stand back to back in blocks that never move, so a text's view
+  // holds while the pool grows; a text takes its bytes and a view.
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;
+  std::size_t left_ = 0;
+  std::vector<std::string_view> views_;  // by code
+  // By text. A copy has none until it is first asked to intern: copies are
+  // made to be read.
   absl::flat_hash_map<std::string_view, std::uint32_t> index_;
+  bool indexed_ = true;
 };
 
 // A column has one kind. Mixed holds numbers and texts side by side (after
