@@ -60,8 +60,8 @@ TEST(AccountTranslation, DealerLookupsFollowTheTextAcrossPoolsAndGrowingPools) {
   TranslationIndex index(t);
   DealerTranslations dealers(index);
   auto rows = [&](const Column& c, std::size_t r) {
-    const std::vector<std::uint32_t>* found = dealers.rows_of(c, r);
-    return found ? *found : std::vector<std::uint32_t>{99};
+    const std::span<const std::uint32_t> found = dealers.rows_of(c, r);
+    return found.empty() ? std::vector<std::uint32_t>{99} : std::vector<std::uint32_t>(found.begin(), found.end());
   };
   const std::vector<std::uint32_t> of_a{1}, of_b{0, 2}, none{99};
   Column first = Column::of_texts(kDealer, {"A", "B", "C"});

@@ -21,16 +21,35 @@ bool starts_with_two_digits_underscore(std::string_view s) {
 TranslationIndex::TranslationIndex(const Table& translation) {
   const Column& dealer = translation.at(names::kDealerAccount, "translation table");
   if (translation.rows() >= UINT32_MAX) throw Error("more than 4294967294 translation rows");
-  for (std::size_t r = 0; r < translation.rows(); ++r)
-    rows_[std::string(dealer.text(r))].push_back(static_cast<std::uint32_t>(r));
+  const std::vector<std::uint32_t>& codes = dealer.codes();
+  pool_ = dealer.pool();
+  // Accounts by first appearance; each account's rows in table order.
+  constexpr std::uint32_t kNew = UINT32_MAX;
+  std::vector<std::uint32_t> account_of_code(dealer.pool_size(), kNew);
+  std::vector<std::uint32_t> counts;
+  for (std::uint32_t code : codes) {
+    std::uint32_t& a = account_of_code[code];
+    if (a == kNew) {
+      a = static_cast<std::uint32_t>(counts.size());
+      counts.push_back(0);
+      account_.emplace(dealer.text_of_code(code), a);
+    }
+    ++counts[a];
+  }
+  starts_.assign(counts.size() + 1, 0);
+  for (std::size_t a = 0; a < counts.size(); ++a) starts_[a + 1] = starts_[a] + counts[a];
+  rows_.resize(codes.size());
+  std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
+  for (std::size_t r = 0; r < codes.size(); ++r) rows_[next[account_of_code[codes[r]]]++] = static_cast<std::uint32_t>(r);
 }
 
-const std::vector<std::uint32_t>* TranslationIndex::rows_of(std::string_view dealer_account) const {
-  auto it = rows_.find(dealer_account);
-  return it == rows_.end() ? nullptr : &it->second;
+std::span<const std::uint32_t> TranslationIndex::rows_of(std::string_view dealer_account) const {
+  auto it = account_.find(dealer_account);
+  if (it == account_.end()) return {};
+  return std::span<const std::uint32_t>(rows_.data() + starts_[it->second], starts_[it->second + 1] - starts_[it->second]);
 }
 
-const std::vector<std::uint32_t>* DealerTranslations::rows_of(const Column& dealer, std::size_t row) {
+std::span<const std::uint32_t> DealerTranslations::rows_of(const Column& dealer, std::size_t row) {
   if (dealer.kind() != ColumnKind::Text || dealer.is_missing(row)) return index_.rows_of(dealer.text_at(row));
   if (dealer.pool() != pool_) {
     pool_ = dealer.pool();
@@ -66,9 +85,9 @@ JoinOrder::JoinOrder(const Column& dealer, DealerTranslations& dealers) {
     std::uint32_t& g = coded ? group_of_code[dealer.codes()[r]]
                              : group_of_text.try_emplace(dealer.text_at(r), kNoGroup).first->second;
     if (g == kNoGroup) {
-      const std::vector<std::uint32_t>* rows = dealers.rows_of(dealer, r);
-      g = rows == nullptr ? kUntranslated : static_cast<std::uint32_t>(translations_.size());
-      if (rows != nullptr) {
+      const std::span<const std::uint32_t> rows = dealers.rows_of(dealer, r);
+      g = rows.empty() ? kUntranslated : static_cast<std::uint32_t>(translations_.size());
+      if (!rows.empty()) {
         translations_.push_back(rows);
         group_bookings.push_back(0);
       }
@@ -83,7 +102,7 @@ JoinOrder::JoinOrder(const Column& dealer, DealerTranslations& dealers) {
   for (std::size_t g = 0; g < translations_.size(); ++g) {
     next[g] = starts_[g];
     starts_[g + 1] = starts_[g] + group_bookings[g];
-    rows_ += std::size_t{group_bookings[g]} * translations_[g]->size();
+    rows_ += std::size_t{group_bookings[g]} * translations_[g].size();
   }
   bookings_.resize(starts_.back());
   for (std::size_t r = 0; r < row_group.size(); ++r)
@@ -93,7 +112,7 @@ JoinOrder::JoinOrder(const Column& dealer, DealerTranslations& dealers) {
 std::vector<std::uint32_t> JoinOrder::translation_rows() const {
   // An account's translation rows are its own: no row stands in two groups.
   std::vector<std::uint32_t> out;
-  for (const std::vector<std::uint32_t>* rows : translations_) out.insert(out.end(), rows->begin(), rows->end());
+  for (std::span<const std::uint32_t> rows : translations_) out.insert(out.end(), rows.begin(), rows.end());
   return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,21 +21,16 @@ namespace tarvek {
 // found once per run: a month then looks up each of its dealer accounts once.
 class TranslationIndex {
  public:
+  // `translation`'s dealer account column must be a Text column.
   explicit TranslationIndex(const Table& translation);
-  // The account's rows in table order; nullptr when it has none.
-  const std::vector<std::uint32_t>* rows_of(std::string_view dealer_account) const;
+  // The account's rows in table order; empty when it has none.
+  std::span<const std::uint32_t> rows_of(std::string_view dealer_account) const;
 
  private:
-  // Looked up by std::string_view, which this abseil does not take for a string.
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return absl::Hash<std::string_view>{}(s); }
-  };
-  struct Equal {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-  };
-  absl::flat_hash_map<std::string, std::vector<std::uint32_t>, Hash, Equal> rows_;
+  std::shared_ptr<TextPool> pool_;  // the texts the keys view
+  absl::flat_hash_map<std::string_view, std::uint32_t> account_;  // by text: the account's place in starts_
+  std::vector<std::uint32_t> starts_;  // by account, into rows_; one more than accounts
+  std::vector<std::uint32_t> rows_;    // translation rows, grouped by account
 };
 
 // The translation rows of dealer accounts by text code, kept from month to
@@ -47,12 +43,12 @@ class DealerTranslations {
   explicit DealerTranslations(const TranslationIndex& index) : index_(index) {}  // index outlives this
   // The rows of the dealer account of `row` (which must hold a text), as
   // TranslationIndex::rows_of.
-  const std::vector<std::uint32_t>* rows_of(const Column& dealer, std::size_t row);
+  std::span<const std::uint32_t> rows_of(const Column& dealer, std::size_t row);
 
  private:
   const TranslationIndex& index_;
   std::shared_ptr<TextPool> pool_;  // held, so that no other pool takes its place
-  std::vector<const std::vector<std::uint32_t>*> by_code_;
+  std::vector<std::span<const std::uint32_t>> by_code_;
   std::vector<std::uint8_t> known_;  // by code: by_code_ holds the lookup's result
 };
 
@@ -74,14 +70,14 @@ class JoinOrder {
   void for_each(F f) const {
     for (std::size_t g = 0; g < translations_.size(); ++g)
       for (std::uint32_t i = starts_[g]; i < starts_[g + 1]; ++i)
-        for (std::uint32_t t : *translations_[g]) f(bookings_[i], t);
+        for (std::uint32_t t : translations_[g]) f(bookings_[i], t);
   }
   // The translation rows that join, each once, in order of their first
   // joined row.
   std::vector<std::uint32_t> translation_rows() const;
 
  private:
-  std::vector<const std::vector<std::uint32_t>*> translations_;  // by account
+  std::vector<std::span<const std::uint32_t>> translations_;  // by account
   std::vector<std::uint32_t> starts_;    // by account, into bookings_; one more than accounts
   std::vector<std::uint32_t> bookings_;  // booking rows, grouped by account
   std::size_t rows_ = 0;

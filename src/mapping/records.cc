@@ -140,7 +140,7 @@ std::optional<Table> unmapped_bookings(const Table& bookings, DealerTranslations
   bool any = false;
   // Looked up once per distinct account.
   DistinctTextMap untranslated(
-      dealer, [&](std::string_view, std::size_t row) { return translation.rows_of(dealer, row) == nullptr; });
+      dealer, [&](std::string_view, std::size_t row) { return translation.rows_of(dealer, row).empty(); });
   for (std::size_t r = 0; r < n; ++r) {
     keep[r] = dealer.is_missing(r) || untranslated(r);
     any = any || keep[r];
