@@ -7,7 +7,7 @@
 namespace tarvek {
 
 // Tells the allocator to use one heap for every thread, to map blocks from
-// 1 MiB on their own and give them back when freed, and to keep the small
+// 256 KiB on their own and give them back when freed, and to keep the small
 // blocks' freed memory for reuse; call once at program start. Never fails.
 void tune_allocator();
 
