@@ -3,6 +3,7 @@
 // anywhere ends the run with the entries made so far in the log.
 #include <algorithm>
 #include <exception>
+#include <future>
 #include <memory>
 
 #include "driver/folder_layout.h"
@@ -66,8 +67,12 @@ void TARVEK::work_out_month(const std::string& year, const std::string& month, M
   // A failure anywhere is recorded, and thrown when the writes reach it.
   try {
     set_period(year, month);
+    // At the first month the balance files are read while the translation
+    // file is; the translation file's error, if any, is still the one thrown.
+    std::future<const BalanceInputs*> reading;
+    if (!balances_) reading = std::async(std::launch::async, [this] { return &balance_inputs(); });
     const TranslationInputs& translation = translation_inputs(out);
-    const BalanceInputs& balances = balance_inputs();
+    const BalanceInputs& balances = reading.valid() ? *reading.get() : balance_inputs();
     const FilterKeys keys = filter_keys(current_year, current_month, first_month_of_financial_year);
     const PeriodMap bk_filter = bookkeep_filter();
     std::optional<BookingSet> bookings = bookings_of_month(out, balances, keys, bk_filter);
