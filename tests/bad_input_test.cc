@@ -324,12 +324,14 @@ TEST_P(BadInputCase, FailsCleanlyWithOneLine) {
       }
       // A later month may be worked out while the failing one is written,
       // but none of its files may appear.
-      if (i > fail && c.setup != Setup::kResavedAfterEarlierRun)
+      if (i > fail && c.setup != Setup::kResavedAfterEarlierRun) {
         for (const fs::path& p :
              {year / ("export_" + w[i].tag() + ".csv"), year / "info" / ("protokoll_" + w[i].tag() + ".log"),
               year / "info" / ("debug_" + w[i].tag() + ".csv"), year / "info" / ("ungueltig_" + w[i].tag() + ".csv"),
-              year / "info" / ("ignoriert_" + w[i].tag() + ".csv")})
+              year / "info" / ("ignoriert_" + w[i].tag() + ".csv")}) {
           EXPECT_FALSE(fs::exists(fs::symlink_status(p))) << p << " of a month after the failing one exists";
+        }
+      }
     }
 
     std::error_code ec;
