@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,10 +21,11 @@ class TextBuffer {
  public:
   // Hands the text to `sink` in pieces of about a megabyte as it is
   // written, instead of keeping it whole; finish() hands over the rest.
-  explicit TextBuffer(TextSink sink) : sink_(std::move(sink)) {
-    text_.resize(kSinkPiece);
-    cursor_ = text_.data();
-    end_ = cursor_ + text_.size();
+  explicit TextBuffer(TextSink sink)
+      : sink_(std::move(sink)), piece_(std::make_unique_for_overwrite<char[]>(kSinkPiece)), piece_size_(kSinkPiece) {
+    // Not filled in advance: a short file touches only the pages it needs.
+    cursor_ = piece_.get();
+    end_ = cursor_ + piece_size_;
   }
   // Continues `text` after its last byte; `expected` more bytes are reserved
   // at once (more are made room for as needed).
@@ -74,9 +76,9 @@ class TextBuffer {
 
   // Hands the bytes written so far to the sink and starts over.
   void drain() {
-    const auto used = static_cast<std::size_t>(cursor_ - text_.data());
-    if (used > 0) sink_(std::string_view(text_.data(), used));
-    cursor_ = text_.data();
+    const auto used = static_cast<std::size_t>(cursor_ - piece_.get());
+    if (used > 0) sink_(std::string_view(piece_.get(), used));
+    cursor_ = piece_.get();
   }
 
   // Makes room for `n` more bytes after the cursor; the string's size is the
@@ -85,9 +87,12 @@ class TextBuffer {
   void grow(std::size_t n) {
     if (sink_) {
       drain();
-      if (text_.size() < n) text_.resize(n);
-      cursor_ = text_.data();
-      end_ = cursor_ + text_.size();
+      if (piece_size_ < n) {
+        piece_ = std::make_unique_for_overwrite<char[]>(n);
+        piece_size_ = n;
+      }
+      cursor_ = piece_.get();
+      end_ = cursor_ + piece_size_;
       return;
     }
     const auto used = static_cast<std::size_t>(cursor_ - text_.data());
@@ -97,7 +102,9 @@ class TextBuffer {
   }
 
   TextSink sink_;
-  std::string text_;
+  std::unique_ptr<char[]> piece_;  // with a sink: the piece being written
+  std::size_t piece_size_ = 0;
+  std::string text_;               // without: the whole text
   char* cursor_;
   char* end_;
 };
