@@ -18,6 +18,12 @@ void MonthWrites::stage(std::string path, std::function<std::string()> text) {
   });
 }
 
+void MonthWrites::stage(std::string path, FileText write) {
+  then([path = std::move(path), write = std::move(write)](ProtocolLog&, StagedFiles& files) {
+    files.stage(path, write);
+  });
+}
+
 std::optional<std::string> MonthWrites::write(ProtocolLog& log, StagedFiles& files) {
   try {
     for (auto& step : staging_) {

@@ -24,6 +24,9 @@ class MonthWrites {
   void log_error(std::string latin1_message);
   // Stages `path` with the text that `text` makes when the writes are done.
   void stage(std::string path, std::function<std::string()> text);
+  // Stages `path` with the bytes that `write` makes, piece by piece, when the
+  // writes are done.
+  void stage(std::string path, FileText write);
   // The month failed here: the steps recorded so far are done, the staged
   // files put in place, and then `failure` is thrown.
   void fail(std::exception_ptr failure) { failure_ = std::move(failure); }

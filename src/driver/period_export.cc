@@ -221,22 +221,30 @@ void TARVEK::classify_and_correct(MonthWrites& out, Table& working, const std::v
   apply_rules(working, patterns_);
 }
 
-// The invalid-rows file, the working-table copy, log entry 16: worked out
-// as the month is written, on the thread that writes it, from a working
-// table with texts of its own. `records` receives the records.
+// The invalid-rows file, the working-table copy, log entry 16. The tables
+// are worked out here; their texts are made as the month is written, on the
+// thread that writes it, from pools of their own. `records` receives the
+// records.
 void TARVEK::validate_and_reduce(MonthWrites& out, Table working, const std::shared_ptr<Table>& records) {
+  validate_rows(working);
+  // The invalid rows and the records take their texts from the copies.
   working.copy_text_pools();
   const std::string xml_path = export_filename();
-  out.then([working = std::move(working), records, invalid_path = account_invalid,
-            copy_path = xml_path.substr(0, xml_path.size() - 4) + ".csv"](ProtocolLog& log,
-                                                                          StagedFiles& files) mutable {
-    validate_rows(working);
-    const Table invalid = invalid_rows(working);
-    files.stage(invalid_path, [&](const TextSink& sink) { stream_report_csv(invalid, false, sink); });
-    files.stage(copy_path, [&](const TextSink& sink) { stream_report_csv(working, false, sink); });
-    *records = records_table(working);
-    log.info(size_text(*records));
+  out.stage(account_invalid, [invalid = std::make_shared<const Table>(invalid_rows(working))](const TextSink& sink) {
+    stream_report_csv(*invalid, false, sink);
   });
+  std::exception_ptr records_failure;
+  try {
+    *records = records_table(working);
+  } catch (...) {
+    records_failure = std::current_exception();
+  }
+  out.stage(xml_path.substr(0, xml_path.size() - 4) + ".csv",
+            [copy = std::make_shared<const Table>(std::move(working))](const TextSink& sink) {
+              stream_report_csv(*copy, false, sink);
+            });
+  if (records_failure) std::rethrow_exception(records_failure);
+  out.log_info(size_text(*records));
 }
 
 }  // namespace tarvek
