@@ -82,7 +82,8 @@ void rename_statistics_rows(Column& dealer, std::size_t first) {
 // none; a number as a key fails naming its row.
 struct PeriodClasses {
   std::vector<std::uint32_t> opening;    // the opening key
-  std::vector<std::uint32_t> prev_year;  // the previous fiscal year, its opening key included
+  std::vector<std::uint32_t> prev_year;  // the previous fiscal year, its opening key included; may be
+                                         // left empty where `opening` is not, which makes it unused
   std::vector<std::uint32_t> window;     // the fiscal year up to the month
 };
 
@@ -105,11 +106,28 @@ PeriodClasses rows_by_period_class(const Column& period, const FilterKeys& keys,
   };
   const std::size_t n = period.size();
   if (period.kind() == ColumnKind::Text) {
-    std::vector<std::uint8_t> class_of_code(period.pool_size());
-    for (std::uint32_t code = 0; code < class_of_code.size(); ++code)
-      class_of_code[code] = classify(period.text_of_code(code));
     const std::vector<std::uint32_t>& codes = period.codes();
     const std::vector<std::uint8_t>& missing = period.missing_marks();
+    // The rows of each key are counted first, so that each list gets its
+    // room at once; a month of an account-rich dealer has a million rows.
+    std::vector<std::size_t> rows_of_code(period.pool_size());
+    for (std::size_t r = 0; r < n; ++r)
+      if (missing.empty() || !missing[r]) ++rows_of_code[codes[r]];
+    std::vector<std::uint8_t> class_of_code(period.pool_size());
+    std::size_t sizes[3] = {0, 0, 0};
+    for (std::uint32_t code = 0; code < class_of_code.size(); ++code) {
+      class_of_code[code] = classify(period.text_of_code(code));
+      for (int c = 0; c < 3; ++c)
+        if (class_of_code[code] & (1 << c)) sizes[c] += rows_of_code[code];
+    }
+    // With opening rows, the previous year's rows are not used.
+    if (sizes[0] > 0) {
+      for (std::uint8_t& c : class_of_code) c &= static_cast<std::uint8_t>(~kPrevYear);
+      sizes[1] = 0;
+    }
+    out.opening.reserve(sizes[0]);
+    out.prev_year.reserve(sizes[1]);
+    out.window.reserve(sizes[2]);
     for (std::size_t r = 0; r < n; ++r)
       if (missing.empty() || !missing[r]) sort_row(r, class_of_code[codes[r]]);
     return out;
