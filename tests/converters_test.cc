@@ -15,6 +15,7 @@
 
 #include "driver/clock.h"
 #include "ledger/fiscal_calendar.h"
+#include "output/hbv_fields.h"
 #include "output/hbv_xml.h"
 #include "table/error.h"
 

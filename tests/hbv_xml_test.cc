@@ -1,4 +1,5 @@
 #include "output/hbv_xml.h"
+#include "output/hbv_fields.h"
 #include "table/error.h"
 
 #include <gtest/gtest.h>

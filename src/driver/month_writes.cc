@@ -12,12 +12,6 @@ void MonthWrites::log_error(std::string message) {
   then([message = std::move(message)](ProtocolLog& log, StagedFiles&) { log.error(message); });
 }
 
-void MonthWrites::stage(std::string path, std::function<std::string()> text) {
-  then([path = std::move(path), text = std::move(text)](ProtocolLog&, StagedFiles& files) {
-    files.stage(path, text());
-  });
-}
-
 void MonthWrites::stage(std::string path, FileText write) {
   then([path = std::move(path), write = std::move(write)](ProtocolLog&, StagedFiles& files) {
     files.stage(path, write);

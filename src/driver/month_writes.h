@@ -22,8 +22,6 @@ class MonthWrites {
   void then(std::function<void(ProtocolLog&, StagedFiles&)> step) { staging_.push_back(std::move(step)); }
   void log_info(std::string latin1_message);
   void log_error(std::string latin1_message);
-  // Stages `path` with the text that `text` makes when the writes are done.
-  void stage(std::string path, std::function<std::string()> text);
   // Stages `path` with the bytes that `write` makes, piece by piece, when the
   // writes are done.
   void stage(std::string path, FileText write);

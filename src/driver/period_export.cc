@@ -114,7 +114,8 @@ void TARVEK::work_out_month(const std::string& year, const std::string& month, M
 }
 
 void TARVEK::stage_report(MonthWrites& out, const Table& table, const std::string& path, bool write_label) {
-  out.stage(path, [text = report_csv_text(table, write_label)]() mutable { return std::move(text); });
+  out.stage(path, [text = std::make_shared<const std::string>(report_csv_text(table, write_label))](
+                      const TextSink& sink) { sink(*text); });
 }
 
 // Log entries 1 and 2 and the prepared table; read at the first month only.

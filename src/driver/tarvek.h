@@ -22,6 +22,7 @@
 #include "mapping/make_site.h"
 #include "mapping/rules.h"
 #include "output/atomic_file.h"
+#include "output/hbv_fields.h"
 #include "output/hbv_xml.h"
 #include "table/pool_order.h"
 #include "table/table.h"

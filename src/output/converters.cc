@@ -15,6 +15,7 @@
 #include "ledger/file_reader.h"
 #include "ledger/fiscal_calendar.h"
 #include "output/atomic_file.h"
+#include "output/hbv_fields.h"
 #include "output/hbv_xml.h"
 #include "output/report_csv.h"
 #include "table/digits.h"

@@ -1,12 +1,11 @@
 #include "output/hbv_xml.h"
 
-#include "output/atomic_file.h"
-
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <string_view>
 
+#include "output/atomic_file.h"
 #include "output/text_buffer.h"
 #include "output/text_forms.h"
 #include "table/control_characters.h"
@@ -418,36 +417,6 @@ void write_hbv_file(const std::string& path, const std::vector<HeaderField>& hea
   write_file_atomically(path, [&](const TextSink& sink) {
     stream_hbv_document(header, makes, sites, record_elements, records, sink);
   });
-}
-
-}  // namespace tarvek
-
-namespace tarvek {
-
-std::vector<HeaderField> hbv_header(const std::string& year, const std::string& month,
-                                    const std::string& first_month, const std::vector<MakeEntry>& makes,
-                                    const std::vector<SiteEntry>& sites, const std::tm& now) {
-  if (sites.empty()) throw Error("the site list is empty: the document has no MainBmCode");
-  return {{"Country", "DE"},
-          {"MainBmCode", sites.front().site_code},
-          {"Month", month},
-          {"Year", year},
-          {"Currency", "EUR"},
-          {"NumberOfMakes", std::to_string(makes.size())},
-          {"NumberOfSites", std::to_string(sites.size())},
-          {"ExtractionDate",
-           two_digits(now.tm_mday) + "." + two_digits(now.tm_mon + 1) + "." + std::to_string(now.tm_year + 1900)},
-          {"ExtractionTime", two_digits(now.tm_hour) + ":" + two_digits(now.tm_min) + ":" + two_digits(now.tm_sec)},
-          {"BeginFiscalYear", first_month}};
-}
-
-std::vector<std::string> record_elements(const std::vector<std::string>& period_columns, int period_no) {
-  std::vector<std::string> out(ACCOUNT_INFO.begin(), ACCOUNT_INFO.end());
-  out.emplace_back(names::kDecimals);
-  for (int i = 0; i < period_no && i < static_cast<int>(period_columns.size()); ++i)
-    out.push_back(period_columns[static_cast<std::size_t>(i)]);
-  out.emplace_back(names::kCumulatedYear);
-  return out;
 }
 
 }  // namespace tarvek

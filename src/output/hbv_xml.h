@@ -1,10 +1,9 @@
 // The HbvData document, the export's main product: header, make list, site
 // list with benchmark codes, and one Record per export record with amounts in
-// hundredths of a euro. Built whole in memory (every check done first) so that
-// the caller can write it in one piece with write_file_atomically.
+// hundredths of a euro. Made whole in memory or handed over piece by piece
+// into the file it is written to.
 #pragma once
 
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -45,21 +44,5 @@ void stream_hbv_document(const std::vector<HeaderField>& header, const std::vect
 void write_hbv_file(const std::string& path, const std::vector<HeaderField>& header,
                     const std::vector<MakeEntry>& makes, const std::vector<SiteEntry>& sites,
                     const std::vector<std::string>& record_elements, const Table& records);
-
-}  // namespace tarvek
-
-namespace tarvek {
-
-// The ten header fields: Country, MainBmCode (the first site's code), Month,
-// Year, Currency, NumberOfMakes, NumberOfSites, ExtractionDate ("%d.%m.%Y"),
-// ExtractionTime ("%H:%M:%S"), BeginFiscalYear. Throws when the site list is
-// empty, before any file is touched.
-std::vector<HeaderField> hbv_header(const std::string& year, const std::string& month,
-                                    const std::string& first_month, const std::vector<MakeEntry>& makes,
-                                    const std::vector<SiteEntry>& sites, const std::tm& now);
-
-// The children of every Record: the seven key fields, Decimals, the first
-// `period_no` period columns in map order, CumulatedYear.
-std::vector<std::string> record_elements(const std::vector<std::string>& period_columns, int period_no);
 
 }  // namespace tarvek
