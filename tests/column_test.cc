@@ -112,6 +112,22 @@ TEST(Column, AppendMissingKeepsTheKind) {
 namespace tarvek {
 namespace {
 
+// A gap in the rows taken gives a missing cell; its text, the empty one,
+// is added to the shared pool only when a gap is taken.
+TEST(Column, TakeAddsTheEmptyTextForAGapOnly) {
+  const Column a = Column::of_texts("a", {"x", "y"});
+  const Column same = a.take(std::vector<std::uint32_t>{1, 0, 1});
+  EXPECT_EQ(same.pool(), a.pool());
+  EXPECT_EQ(a.pool_size(), 2u);
+  EXPECT_EQ(same.text(0), "y");
+  EXPECT_EQ(same.text(1), "x");
+  const Column gapped = a.take(std::vector<std::size_t>{Column::kNoRow, 0});
+  EXPECT_TRUE(gapped.is_missing(0));
+  EXPECT_FALSE(gapped.is_missing(1));
+  EXPECT_EQ(gapped.text(1), "x");
+  EXPECT_EQ(a.pool_size(), 3u);
+}
+
 // A table handed to another thread reads its texts from pools of its own:
 // the pools it came from may grow meanwhile.
 TEST(Table, CopiedTextPoolsKeepCodesTextsAndSharing) {
@@ -143,7 +159,7 @@ TEST(Table, CopiedTextPoolsKeepCodesTextsAndSharing) {
   // new one after them, however long.
   Column& copied = t.at("a");
   EXPECT_EQ(copied.intern("y"), a.intern("y"));
-  EXPECT_EQ(copied.intern(""), a.intern(""));
+  EXPECT_EQ(copied.intern("x"), a.intern("x"));
   const std::string long_text(100000, 'q');
   EXPECT_EQ(copied.intern(long_text), texts);
   EXPECT_EQ(copied.text_of_code(texts), long_text);

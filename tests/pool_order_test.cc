@@ -45,7 +45,7 @@ TEST(PoolOrders, SortsEveryTextOfThePoolInByteOrder) {
 TEST(PoolOrders, FollowsAGrowingPoolAndKeepsPoolsApart) {
   PoolOrders orders;
   Column first = text_column({"m", "c"});
-  const Column shares = first.take(std::vector<std::uint32_t>{1});  // adds the empty text, its cell for a gap
+  const Column shares = first.take(std::vector<std::uint32_t>{1, UINT32_MAX});  // adds the empty text, its cell for a gap
   EXPECT_EQ(in_order(first, orders.of(first)), (std::vector<std::string>{"", "c", "m"}));
   // A column taken from another shares its pool, and so its order; a text
   // added through either reaches the order at the next call.

@@ -150,14 +150,23 @@ TEST(ReportCsv, NumberColumns) {
             "1;1,0;17980,78;5802,469999999999\r\n");
 }
 
-// Fields far longer than the guess the writer reserves for come out whole.
+// Fields far longer than the guess the writer reserves for come out whole,
+// also where every byte is a quote that doubles, on a line longer than the
+// pieces a file is handed over in.
 TEST(ReportCsv, LongFieldsOutgrowTheReservation) {
   const std::string long_text(300000, 'x'), long_quoted = long_text + ";" + long_text;
+  const std::string quotes(700000, '"'), quotes_doubled(1400000, '"');
   Table t;
-  t.add(Column::of_texts("t", {long_text, long_quoted, long_text}));
-  t.add(Column::of_doubles("amount", {1.5, -2.0, 0.25}));
-  EXPECT_EQ(report_csv_text(t, false), "t;amount\r\n" + long_text + ";1,5\r\n\"" + long_quoted + "\";-2,0\r\n" +
-                                           long_text + ";0,25\r\n");
+  t.add(Column::of_texts("t", {long_text, long_quoted, long_text, quotes}));
+  t.add(Column::of_doubles("amount", {1.5, -2.0, 0.25, 3.0}));
+  t.label = RowLabel{"key", {"a", quotes, "c", "d"}};
+  const std::string expected = "t;amount\r\n" + long_text + ";1,5\r\n\"" + long_quoted + "\";-2,0\r\n" + long_text +
+                               ";0,25\r\n\"" + quotes_doubled + "\";3,0\r\n";
+  EXPECT_TRUE(report_csv_text(t, false) == expected);
+  std::string pieces;
+  stream_report_csv(t, true, [&](std::string_view piece) { pieces += piece; });
+  EXPECT_TRUE(pieces == "key;t;amount\r\na;" + long_text + ";1,5\r\n\"" + quotes_doubled + "\";\"" + long_quoted +
+                            "\";-2,0\r\nc;" + long_text + ";0,25\r\nd;\"" + quotes_doubled + "\";3,0\r\n");
 }
 
 // The file handed over piece by piece is the whole text, byte for byte.

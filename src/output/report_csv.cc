@@ -1,5 +1,6 @@
 #include "output/report_csv.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -41,30 +42,59 @@ void append_field(TextBuffer& out, std::string_view text) {
   out.append(quoted);
 }
 
-void append_int(TextBuffer& out, std::int64_t v) { out.advance_to(write_int_text(out.room(kIntTextRoom), v)); }
+// The most bytes that the field of a text takes: every byte a quote, which
+// is doubled, between two quotes.
+std::size_t widest_field(std::size_t text_bytes) { return 2 + 2 * text_bytes; }
+
+// Writes the field of `text` at `p`, which has room for widest_field of it;
+// returns its end.
+char* write_field(char* p, std::string_view text) {
+  if (!needs_quotes(text)) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+  }
+  *p++ = '"';
+  for (char c : text) {
+    if (c == '"') *p++ = '"';
+    *p++ = c;
+  }
+  *p++ = '"';
+  return p;
+}
 
 // Number texts hold digits, ',', 'e', signs or "inf": never a character that
 // needs quotes.
-void append_double(TextBuffer& out, double v) {
-  out.advance_to(write_number_text(out.room(kNumberTextRoom), v, ','));
-}
+char* write_double(char* p, double v) { return write_number_text(p, v, ','); }
 
 // One fixed eight-byte copy of the padded word instead of a copy of its length.
-void append_flag(TextBuffer& out, bool v) {
-  char* p = out.room(8);
+char* write_flag(char* p, bool v) {
   std::memcpy(p, v ? "True\0\0\0\0" : "False\0\0\0", 8);
-  out.advance_to(p + (v ? 4 : 5));
+  return p + (v ? 4 : 5);
+}
+constexpr std::size_t kFlagRoom = 8;
+
+// The room for a cell of a mixed column, by the cell's own kind.
+std::size_t widest_cell(const Cell& c) {
+  switch (c.kind) {
+    case CellKind::Missing: return 0;
+    case CellKind::Text: return widest_field(c.text.size());
+    case CellKind::Int: return kIntTextRoom;
+    case CellKind::Double: return kNumberTextRoom;
+    case CellKind::Flag: return kFlagRoom;
+  }
+  return 0;
 }
 
 // One cell of a mixed column, by the cell's own kind.
-void append_cell(TextBuffer& out, const Cell& c) {
+char* write_cell(char* p, const Cell& c) {
   switch (c.kind) {
-    case CellKind::Missing: break;
-    case CellKind::Text: append_field(out, c.text); break;
-    case CellKind::Int: append_int(out, c.i); break;
-    case CellKind::Double: append_double(out, c.d); break;
-    case CellKind::Flag: append_flag(out, c.b); break;
+    case CellKind::Missing: return p;
+    case CellKind::Text: return write_field(p, c.text);
+    case CellKind::Int: return write_int_text(p, c.i);
+    case CellKind::Double: return write_double(p, c.d);
+    case CellKind::Flag: return write_flag(p, c.b);
   }
+  return p;
 }
 
 // The field of a text: the text itself, or its quoted copy in `built`.
@@ -83,29 +113,49 @@ class ColumnWriter {
       case ColumnKind::Text:
         form_ = Form::Text;
         texts_.emplace(col);
+        widest_ = widest_field(col.pool() ? col.pool()->longest() : 0);
         break;
       case ColumnKind::Int:
         // A whole-number column with a gap cannot hold the gap as a whole
         // number, so the whole column is shown the way floating-point columns are.
         form_ = col.has_missing() ? Form::IntAsDouble : Form::Int;
+        widest_ = col.has_missing() ? kNumberTextRoom : kIntTextRoom;
         break;
-      case ColumnKind::Double: form_ = Form::Double; break;
-      case ColumnKind::Flag: form_ = Form::Flag; break;
-      case ColumnKind::Mixed: form_ = Form::Mixed; break;
+      case ColumnKind::Double:
+        form_ = Form::Double;
+        widest_ = kNumberTextRoom;
+        break;
+      case ColumnKind::Flag:
+        form_ = Form::Flag;
+        widest_ = kFlagRoom;
+        break;
+      case ColumnKind::Mixed:
+        form_ = Form::Mixed;
+        for (std::size_t r = 0; r < col.size(); ++r) widest_ = std::max(widest_, widest_cell(at_.cells[r]));
+        break;
     }
   }
 
-  // Appends the field of one row; a missing cell gives the empty field.
-  void append(TextBuffer& out, std::size_t row) {
-    if (at_.missing != nullptr && at_.missing[row] != 0) return;
+  // The most bytes that write() puts down for a row.
+  std::size_t widest() const { return widest_; }
+
+  // Writes the field of one row at `p`, which has room for widest() bytes,
+  // and returns its end; a missing cell gives the empty field.
+  char* write(char* p, std::size_t row) {
+    if (at_.missing != nullptr && at_.missing[row] != 0) return p;
     switch (form_) {
-      case Form::Text: out.append(texts_->get(at_.codes[row], field_of)); break;
-      case Form::Int: append_int(out, at_.ints[row]); break;
-      case Form::IntAsDouble: append_double(out, static_cast<double>(at_.ints[row])); break;
-      case Form::Double: append_double(out, at_.doubles[row]); break;
-      case Form::Flag: append_flag(out, at_.flags[row] != 0); break;
-      case Form::Mixed: append_cell(out, at_.cells[row]); break;
+      case Form::Text: {
+        const std::string_view field = texts_->get(at_.codes[row], field_of);
+        std::memcpy(p, field.data(), field.size());
+        return p + field.size();
+      }
+      case Form::Int: return write_int_text(p, at_.ints[row]);
+      case Form::IntAsDouble: return write_double(p, static_cast<double>(at_.ints[row]));
+      case Form::Double: return write_double(p, at_.doubles[row]);
+      case Form::Flag: return write_flag(p, at_.flags[row] != 0);
+      case Form::Mixed: return write_cell(p, at_.cells[row]);
     }
+    return p;
   }
 
  private:
@@ -113,6 +163,7 @@ class ColumnWriter {
   Form form_ = Form::Mixed;
   ColumnArrays at_;
   std::optional<TextForms> texts_;  // Text only
+  std::size_t widest_ = 0;
 };
 
 }  // namespace
@@ -169,14 +220,24 @@ void append_report(TextBuffer& out, const Table& table, bool write_label) {
   }
   out.append("\r\n");
 
+  // Room for the longest line a row can make is made once per row, so that
+  // the fields are written without a check each.
   std::vector<ColumnWriter> writers(table.columns.begin(), table.columns.end());
+  std::size_t label_room = 0;
+  if (write_label)
+    for (const std::string& value : table.label->values) label_room = std::max(label_room, widest_field(value.size()));
+  std::size_t line_room = label_room + writers.size() + 2;  // the separators and the line end
+  for (const ColumnWriter& w : writers) line_room += w.widest();
   for (std::size_t r = 0; r < rows; ++r) {
-    if (write_label) append_field(out, table.label->values[r]);
+    char* p = out.room(line_room);
+    if (write_label) p = write_field(p, table.label->values[r]);
     for (std::size_t c = 0; c < writers.size(); ++c) {
-      if (c > 0 || write_label) out.push_back(';');
-      writers[c].append(out, r);
+      if (c > 0 || write_label) *p++ = ';';
+      p = writers[c].write(p, r);
     }
-    out.append("\r\n");
+    *p++ = '\r';
+    *p++ = '\n';
+    out.advance_to(p);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "table/error.h"
 #include "table/huge_pages.h"
@@ -18,6 +19,7 @@ constexpr std::size_t kTextBlock = 64 * 1024;
 
 std::string_view TextPool::store(std::string_view text) {
   if (text.empty()) return std::string_view("", 0);
+  longest_ = std::max(longest_, text.size());
   if (text.size() > left_) {
     const std::size_t size = std::max(kTextBlock, text.size());
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
@@ -238,12 +240,13 @@ Column Column::take(const std::vector<Index>& rows) const {
   constexpr Index kGap = static_cast<Index>(kNoRow);
   Column out(name, kind_);
   bool any_gap = false;
+  // `blank()` gives the value of a gap; it is asked for at the first gap only.
   auto pick = [&](const auto& src, auto& dst, auto blank) {
     dst.reserve(rows.size());
     prefer_huge_pages(dst);
     for (Index r : rows) {
       if (r == kGap) {
-        dst.push_back(blank);
+        dst.push_back(blank());
         any_gap = true;
       } else {
         dst.push_back(src[r]);
@@ -251,14 +254,21 @@ Column Column::take(const std::vector<Index>& rows) const {
     }
   };
   switch (kind_) {
-    case ColumnKind::Text:
+    case ColumnKind::Text: {
       out.pool_ = pool_ ? pool_ : std::make_shared<TextPool>();
-      pick(codes_, out.codes_, out.pool_->intern({}));
+      // Interning into a pool copied to be read would index all of its
+      // texts: the empty text is interned only when a gap needs it.
+      std::optional<std::uint32_t> empty;
+      pick(codes_, out.codes_, [&] {
+        if (!empty) empty = out.pool_->intern({});
+        return *empty;
+      });
       break;
-    case ColumnKind::Int: pick(ints_, out.ints_, std::int64_t{0}); break;
-    case ColumnKind::Double: pick(doubles_, out.doubles_, 0.0); break;
-    case ColumnKind::Flag: pick(flags_, out.flags_, std::uint8_t{0}); break;
-    case ColumnKind::Mixed: pick(cells_, out.cells_, Cell::missing()); break;
+    }
+    case ColumnKind::Int: pick(ints_, out.ints_, [] { return std::int64_t{0}; }); break;
+    case ColumnKind::Double: pick(doubles_, out.doubles_, [] { return 0.0; }); break;
+    case ColumnKind::Flag: pick(flags_, out.flags_, [] { return std::uint8_t{0}; }); break;
+    case ColumnKind::Mixed: pick(cells_, out.cells_, [] { return Cell::missing(); }); break;
   }
   if (kind_ != ColumnKind::Mixed && (!missing_.empty() || any_gap)) {
     out.missing_.reserve(rows.size());

@@ -84,6 +84,8 @@ class TextPool {
   std::uint32_t intern(std::string_view text);
   std::string_view at(std::uint32_t code) const { return views_[code]; }
   std::size_t size() const { return views_.size(); }
+  // The length of the longest text in the pool, 0 when it has none.
+  std::size_t longest() const { return longest_; }
   // A new pool of the same texts under the same codes.
   std::shared_ptr<TextPool> copy() const;
 
@@ -97,6 +99,7 @@ class TextPool {
   char* free_ = nullptr;
   std::size_t left_ = 0;
   std::vector<std::string_view> views_;  // by code
+  std::size_t longest_ = 0;
   // By text. A copy has none until it is first asked to intern: copies are
   // made to be read.
   absl::flat_hash_map<std::string_view, std::uint32_t> index_;
