@@ -291,13 +291,30 @@ TEST(HbvDocument, FewRowsOfALargePool) {
             record_list({{{"Site", "S&lt;2999&gt;"}}, {{"Site", "S&lt;7&gt;"}}, {{"Site", "S&lt;2999&gt;"}}}));
 }
 
-// Texts far longer than the guess the writer reserves for come out whole.
+// Texts far longer than the guess the writer reserves for come out whole,
+// also where every byte grows sixfold as it is escaped, in a mixed column,
+// under an element name longer than any tag the writer expects.
 TEST(HbvDocument, LongTextsOutgrowTheReservation) {
   const std::string long_text(300000, 'x');
   Table rec;
   rec.add(Column::of_texts("Site", {long_text, long_text + "&"}));
   EXPECT_EQ(records_part(hbv_document({}, {}, {}, {"Site"}, rec)),
             record_list({{{"Site", long_text.c_str()}}, {{"Site", (long_text + "&amp;").c_str()}}}));
+
+  const std::string quotes(200000, '"'), long_name(60, 'N');
+  std::string escaped;
+  for (std::size_t i = 0; i < quotes.size(); ++i) escaped += "&quot;";
+  Column mixed = Column::of_texts(long_name, {"a", quotes});
+  mixed.set(0, Cell::of_double(1.5));
+  Table big;
+  big.add(Column::of_texts("Site", {quotes, "b"}));
+  big.add(std::move(mixed));
+  const std::vector<std::string> elements = {"Site", long_name};
+  const std::string expected =
+      record_list({{{"Site", escaped.c_str()}, {long_name.c_str(), "150"}}, {{"Site", "b"}, {long_name.c_str(), escaped.c_str()}}});
+  std::string pieces;
+  stream_hbv_document({}, {}, {}, elements, big, [&](std::string_view piece) { pieces += piece; });
+  EXPECT_TRUE(records_part(pieces) == expected);
 }
 
 // The document handed over piece by piece is the whole document, byte for

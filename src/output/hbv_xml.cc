@@ -1,7 +1,9 @@
 #include "output/hbv_xml.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -19,8 +21,6 @@ namespace tarvek {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-
-
 
 // Appends a Latin-1 text as escaped UTF-8 character data; every line break
 // (CR LF, lone CR, lone LF) becomes one CR LF. Returns false on a forbidden
@@ -242,6 +242,34 @@ std::string_view text_leaf(const Leaf& leaf, std::string_view text, std::string&
   return built;
 }
 
+// A short piece of a line (a leaf's tags) copied with one fixed-size move;
+// the writer makes room for kShortRoom bytes past any line it writes.
+constexpr std::size_t kShortRoom = 48;
+class ShortPiece {
+ public:
+  explicit ShortPiece(std::string_view text) : text_(text) {
+    if (text.size() <= kShortRoom) std::memcpy(padded_, text.data(), text.size());
+  }
+  std::size_t size() const { return text_.size(); }
+  char* write(char* p) const {
+    if (text_.size() <= kShortRoom) std::memcpy(p, padded_, kShortRoom);
+    else std::memcpy(p, text_.data(), text_.size());
+    return p + text_.size();
+  }
+
+ private:
+  std::string text_;
+  char padded_[kShortRoom] = {};
+};
+
+char* write_bytes(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
+// The most bytes that one Latin-1 byte takes escaped: '"' as "&quot;".
+constexpr std::size_t kEscapedByteRoom = 6;
+
 // The leaves of one record element, written by a form chosen once from the
 // kind of its column, so that the row loop reads the column's own storage
 // without a kind switch per cell. Numbers and flags need no escaping, and a
@@ -249,28 +277,50 @@ std::string_view text_leaf(const Leaf& leaf, std::string_view text, std::string&
 class LeafWriter {
  public:
   // `source` is the element's column, or null when the table has none.
-  LeafWriter(const Leaf& leaf, const Column* source) : leaf_(&leaf) {
+  LeafWriter(const Leaf& leaf, const Column* source)
+      : leaf_(&leaf), open_(leaf.open), close_(leaf.close), zero_(leaf.zero) {
+    widest_ = zero_.size();
     if (source == nullptr) return;
     at_ = source->arrays();
+    const std::size_t tags = open_.size() + close_.size();
     switch (source->kind()) {
       case ColumnKind::Text:
         form_ = Form::Text;
         texts_.emplace(*source);
+        widest_ = std::max({widest_, leaf.empty.size(),
+                            tags + kEscapedByteRoom * (source->pool() ? source->pool()->longest() : 0)});
         break;
-      case ColumnKind::Int: form_ = Form::Int; break;
-      case ColumnKind::Double: form_ = Form::Double; break;
-      case ColumnKind::Flag: form_ = Form::Flag; break;
-      case ColumnKind::Mixed: form_ = Form::Mixed; break;
+      case ColumnKind::Int:
+        form_ = Form::Int;
+        widest_ = std::max(widest_, tags + kIntTextRoom);
+        break;
+      case ColumnKind::Double:
+        form_ = Form::Double;
+        widest_ = std::max(widest_, tags + kHundredthsRoom);
+        break;
+      case ColumnKind::Flag:
+        form_ = Form::Flag;
+        widest_ = std::max(widest_, tags + 5);
+        break;
+      case ColumnKind::Mixed:
+        form_ = Form::Mixed;
+        widest_ = std::max({widest_, leaf.empty.size(), tags + kHundredthsRoom});
+        for (std::size_t r = 0; r < source->size(); ++r)
+          if (at_.cells[r].kind == CellKind::Text)
+            widest_ = std::max(widest_, tags + kEscapedByteRoom * at_.cells[r].text.size());
+        break;
     }
   }
 
-  // Appends the leaf of one row as xml_value_text gives its value; a missing
-  // cell and an absent column give "0".
-  LeafFault append(TextBuffer& out, std::size_t row) {
-    if (form_ == Form::Zero || (at_.missing != nullptr && at_.missing[row] != 0)) {
-      out.append(leaf_->zero);
-      return LeafFault::None;
-    }
+  // The most bytes that write() puts down for a row; it may touch
+  // kShortRoom bytes more.
+  std::size_t widest() const { return widest_; }
+
+  // Writes the leaf of one row at `p` as xml_value_text gives its value and
+  // returns its end; a missing cell and an absent column give "0". Sets
+  // `fault` and returns nothing when the leaf cannot be written.
+  char* write(char* p, std::size_t row, LeafFault& fault) {
+    if (form_ == Form::Zero || (at_.missing != nullptr && at_.missing[row] != 0)) return zero_.write(p);
     switch (form_) {
       case Form::Zero: break;
       case Form::Text: {
@@ -278,46 +328,50 @@ class LeafWriter {
             texts_->get(at_.codes[row], [this](std::string_view text, std::string& built) {
               return text_leaf(*leaf_, text, built);
             });
-        if (line.data() == nullptr) return LeafFault::ControlCharacter;
-        out.append(line);
-        break;
+        if (line.data() == nullptr) {
+          fault = LeafFault::ControlCharacter;
+          return nullptr;
+        }
+        return write_bytes(p, line);
       }
-      case Form::Int:
-        out.append(leaf_->open);
-        out.advance_to(write_int_text(out.room(kIntTextRoom), at_.ints[row]));
-        out.append(leaf_->close);
-        break;
+      case Form::Int: return close_.write(write_int_text(open_.write(p), at_.ints[row]));
       case Form::Double:
-        if (std::isinf(at_.doubles[row])) return LeafFault::InfiniteAmount;
-        out.append(leaf_->open);
-        out.advance_to(write_hundredths(out.room(kHundredthsRoom), at_.doubles[row]));
-        out.append(leaf_->close);
-        break;
+        if (std::isinf(at_.doubles[row])) {
+          fault = LeafFault::InfiniteAmount;
+          return nullptr;
+        }
+        return close_.write(write_hundredths(open_.write(p), at_.doubles[row]));
       case Form::Flag:
-        out.append(leaf_->open);
-        out.append(at_.flags[row] != 0 ? "True" : "False");
-        out.append(leaf_->close);
-        break;
-      case Form::Mixed: return append_cell(out, at_.cells[row]);
+        p = open_.write(p);
+        p = at_.flags[row] != 0 ? write_bytes(p, "True") : write_bytes(p, "False");
+        return close_.write(p);
+      case Form::Mixed: return write_cell(p, at_.cells[row], fault);
     }
-    return LeafFault::None;
+    return p;
   }
 
  private:
   enum class Form : std::uint8_t { Zero, Text, Int, Double, Flag, Mixed };
 
   // A cell of a mixed column, by the cell's own kind.
-  LeafFault append_cell(TextBuffer& out, const Cell& cell) {
+  char* write_cell(char* p, const Cell& cell, LeafFault& fault) {
     bool infinite = false;
     const std::string_view text = value_text(CellView::of(cell), scratch_, infinite);
-    if (infinite) return LeafFault::InfiniteAmount;
+    if (infinite) {
+      fault = LeafFault::InfiniteAmount;
+      return nullptr;
+    }
     line_.clear();
-    if (!append_leaf(line_, *leaf_, text)) return LeafFault::ControlCharacter;
-    out.append(line_);
-    return LeafFault::None;
+    if (!append_leaf(line_, *leaf_, text)) {
+      fault = LeafFault::ControlCharacter;
+      return nullptr;
+    }
+    return write_bytes(p, line_);
   }
 
   const Leaf* leaf_;
+  ShortPiece open_, close_, zero_;
+  std::size_t widest_ = 0;
   Form form_ = Form::Zero;
   ColumnArrays at_;                  // the column's storage; all null for an absent column
   std::optional<TextForms> texts_;  // Text only
@@ -352,14 +406,22 @@ void append_record_list(TextBuffer& out, const std::vector<std::string>& record_
   };
 
   out.append("  <RecordList>\r\n");
+  if (record_elements.empty()) {
+    for (std::size_t r = 0; r < rows; ++r) out.append("    <Record/>\r\n");
+    out.append("  </RecordList>\r\n");
+    return;
+  }
+  // Room for the longest record a row can make is made once per row, so
+  // that the leaves are written without a check each.
+  const ShortPiece record_open("    <Record>\r\n"), record_close("    </Record>\r\n");
+  std::size_t record_room = record_open.size() + record_close.size() + kShortRoom;
+  for (const LeafWriter& w : writers) record_room += w.widest();
   for (std::size_t r = 0; r < rows; ++r) {
-    if (record_elements.empty()) {
-      out.append("    <Record/>\r\n");
-      continue;
-    }
-    out.append("    <Record>\r\n");
+    char* p = record_open.write(out.room(record_room));
     for (std::size_t e = 0; e < writers.size(); ++e) {
-      switch (writers[e].append(out, r)) {
+      LeafFault fault = LeafFault::None;
+      p = writers[e].write(p, r, fault);
+      switch (fault) {
         case LeafFault::None: break;
         case LeafFault::InfiniteAmount:
           throw Error("XML: infinite amount in <" + leaves[e].name + "> of " + record_name(r));
@@ -367,7 +429,7 @@ void append_record_list(TextBuffer& out, const std::vector<std::string>& record_
           throw Error("XML: control character in <" + leaves[e].name + "> of " + record_name(r));
       }
     }
-    out.append("    </Record>\r\n");
+    out.advance_to(record_close.write(p));
   }
   out.append("  </RecordList>\r\n");
 }
