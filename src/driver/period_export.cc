@@ -222,28 +222,23 @@ void TARVEK::classify_and_correct(MonthWrites& out, Table& working, const std::v
   apply_rules(working, patterns_);
 }
 
-// The invalid-rows file, the working-table copy, log entry 16. The records
-// are worked out here; the invalid rows and the texts of both files are made
-// as the month is written, on the thread that writes it, from pools of
-// their own. `records` receives the records.
+// The invalid-rows file, the working-table copy, log entry 16. The records,
+// the invalid rows and the texts of both files are worked out as the month
+// is written, on the thread that writes it, from pools of their own.
+// `records` receives the records.
 void TARVEK::validate_and_reduce(MonthWrites& out, Table working, const std::shared_ptr<Table>& records) {
   validate_rows(working);
-  // The records take their texts from the copies too.
   working.copy_text_pools();
-  std::exception_ptr records_failure;
-  try {
-    *records = records_table(working);
-  } catch (...) {
-    records_failure = std::current_exception();
-  }
   const auto table = std::make_shared<const Table>(std::move(working));
   out.stage(account_invalid,
             [table](const TextSink& sink) { stream_report_csv(invalid_rows(*table), false, sink); });
   const std::string xml_path = export_filename();
   out.stage(xml_path.substr(0, xml_path.size() - 4) + ".csv",
             [table](const TextSink& sink) { stream_report_csv(*table, false, sink); });
-  if (records_failure) std::rethrow_exception(records_failure);
-  out.log_info(size_text(*records));
+  out.then([table, records](ProtocolLog& log, StagedFiles&) {
+    *records = records_table(*table);
+    log.info(size_text(*records));
+  });
 }
 
 }  // namespace tarvek
