@@ -34,7 +34,7 @@ TEST(AtomicFileLarge, EverySizeRoundTripsOnEveryFolder) {
   std::vector<fs::path> roots = {fs::temp_directory_path()};
   if (fs::is_directory("/dev/shm")) roots.push_back("/dev/shm");  // tmpfs: may take no direct writes
   const std::size_t mib = std::size_t{1} << 20;
-  const std::size_t sizes[] = {mib - 1, mib, mib + 1, 4 * mib + 4097, 9 * mib + 12345};
+  const std::size_t sizes[] = {mib - 1, mib, mib + 1, 4 * mib + 4097, 9 * mib + 12345, 13 * mib + 1};
   for (const fs::path& root : roots) {
     const fs::path dir = root / ("atomic_file_large_" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -92,8 +92,9 @@ TEST(AtomicFileLarge, TextsMadePieceByPieceComeOutWhole) {
       EXPECT_EQ(entries(dir), 1u);
     }
     write_file_atomically(file.string(), "old\r\n");
+    // Thrown while a chunk of the file may still be on its way to the disk.
     auto failing = [&](const TextSink& sink) {
-      sink(pattern(5 * mib));
+      sink(pattern(9 * mib));
       throw Error("a value cannot be written");
     };
     EXPECT_THROW(write_file_atomically(file.string(), failing), Error);

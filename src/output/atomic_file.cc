@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <memory>
 
 #include "table/error.h"
@@ -51,13 +52,16 @@ bool set_direct(int fd, bool on) {
 
 // A file's bytes as they come, written in whole blocks past the page cache
 // once there are enough of them (kDirectFrom), the rest buffered. Where the
-// file system takes no direct writes, everything goes buffered.
+// file system takes no direct writes, everything goes buffered. A full
+// chunk is written by a thread of its own while the next one fills, one
+// chunk at a time and in order: a direct write waits for the disk.
 class BlockWriter {
  public:
   explicit BlockWriter(int fd) : fd_(fd) {}
   BlockWriter(const BlockWriter&) = delete;
   BlockWriter& operator=(const BlockWriter&) = delete;
   ~BlockWriter() {
+    settle();
     if (direct_) set_direct(fd_, false);
   }
 
@@ -66,39 +70,65 @@ class BlockWriter {
     while (!bytes.empty()) {
       if (!buffer_) {
         buffer_ = bounce_buffer();
-        if (!buffer_) return write_all(fd_, bytes);  // no buffer: all buffered
+        if (!buffer_) return settle() && write_all(fd_, bytes);  // no buffer: all buffered
       }
       const std::size_t piece = std::min(kDirectChunk - filled_, bytes.size());
       std::memcpy(buffer_.get() + filled_, bytes.data(), piece);
       filled_ += piece;
       bytes.remove_prefix(piece);
-      if (filled_ == kDirectChunk && !write_blocks(filled_)) return false;
+      if (filled_ == kDirectChunk && !hand_over()) return false;
     }
     return true;
   }
   // Writes what is left; false (errno set) on a write failure.
   bool finish() {
-    const std::size_t whole = filled_ / kDirectAlign * kDirectAlign;
-    if (written_ + whole >= kDirectFrom && !write_blocks(whole)) return false;
+    if (!settle()) return false;
+    std::size_t whole = filled_ / kDirectAlign * kDirectAlign;
+    if (written_ + whole < kDirectFrom) whole = 0;
+    if (whole > 0 && !write_whole(buffer_.get(), whole)) return false;
     // The tail is no whole block: buffered.
     if (direct_ && !set_direct(fd_, false)) return false;
     direct_ = false;
-    const bool ok = write_all(fd_, std::string_view(buffer_.get(), filled_));
+    const bool ok = write_all(fd_, std::string_view(buffer_.get() + whole, filled_ - whole));
     filled_ = 0;
     return ok;
   }
+  // Waits for the chunk being written, if any; false (errno set) when its
+  // write failed. The file may be closed only after this.
+  bool settle() {
+    if (!writing_.valid()) return true;
+    const int err = writing_.get();
+    if (err == 0) return true;
+    errno = err;
+    return false;
+  }
 
  private:
-  // Writes the first `n` bytes of the buffer (whole blocks) and keeps the
-  // rest at its front.
-  bool write_blocks(std::size_t n) {
+  // Hands the full buffer over to be written and fills the spare one next.
+  bool hand_over() {
+    if (!settle()) return false;
+    std::swap(buffer_, spare_);
+    if (!buffer_) buffer_ = bounce_buffer();
+    if (!buffer_) {  // no second buffer: written here
+      std::swap(buffer_, spare_);
+      filled_ = 0;
+      return write_whole(buffer_.get(), kDirectChunk);
+    }
+    filled_ = 0;
+    writing_ = std::async(std::launch::async, [this] { return write_whole(spare_.get(), kDirectChunk) ? 0 : errno; });
+    return true;
+  }
+
+  // Writes `n` bytes (whole blocks) from `data`: direct where the file
+  // system takes it, else buffered.
+  bool write_whole(const char* data, std::size_t n) {
     if (!tried_direct_) {
       tried_direct_ = true;
       direct_ = set_direct(fd_, true);
     }
     std::size_t done = 0;
     while (direct_ && done < n) {
-      const ssize_t w = ::write(fd_, buffer_.get() + done, n - done);
+      const ssize_t w = ::write(fd_, data + done, n - done);
       if (w < 0 && errno == EINTR) continue;
       if (w < 0 && errno != EINVAL) return false;
       // EINVAL: the device wants another alignment; a short write leaves an
@@ -109,17 +139,20 @@ class BlockWriter {
         direct_ = false;
       }
     }
-    if (done < n && !write_all(fd_, std::string_view(buffer_.get() + done, n - done))) return false;
-    std::memmove(buffer_.get(), buffer_.get() + n, filled_ - n);
-    filled_ -= n;
+    if (done < n && !write_all(fd_, std::string_view(data + done, n - done))) return false;
     written_ += n;
     return true;
   }
 
   int fd_;
-  std::unique_ptr<char, UnmapBuffer> buffer_;
+  std::unique_ptr<char, UnmapBuffer> buffer_;  // being filled
+  std::unique_ptr<char, UnmapBuffer> spare_;   // being written, or free
   std::size_t filled_ = 0, written_ = 0;
+  // Read and written by the writing thread while a chunk is written; here
+  // only after settle().
   bool tried_direct_ = false, direct_ = false;
+  std::future<int> writing_;  // errno of the chunk being written, 0 when it went well; last, so
+                              // that it is waited for before the buffers go
 };
 
 }  // namespace
@@ -181,6 +214,7 @@ bool write_contents(const Temporary& t, const FileText& write) {
       }
     });
   } catch (...) {
+    out.settle();  // no chunk may still be written to the file closed here
     ::close(t.fd);
     ::unlink(t.name.c_str());
     throw;
