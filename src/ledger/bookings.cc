@@ -6,6 +6,7 @@
 #include "table/distinct_texts.h"
 #include "table/digits.h"
 #include "table/error.h"
+#include "table/huge_pages.h"
 #include "table/names.h"
 #include "table/number_text.h"
 
@@ -125,11 +126,25 @@ PeriodClasses rows_by_period_class(const Column& period, const FilterKeys& keys,
       for (std::uint8_t& c : class_of_code) c &= static_cast<std::uint8_t>(~kPrevYear);
       sizes[1] = 0;
     }
-    out.opening.reserve(sizes[0]);
-    out.prev_year.reserve(sizes[1]);
-    out.window.reserve(sizes[2]);
-    for (std::size_t r = 0; r < n; ++r)
-      if (missing.empty() || !missing[r]) sort_row(r, class_of_code[codes[r]]);
+    // Every row is written to each list and kept where it belongs, which
+    // spares a branch per row and list: one slot more than the list keeps.
+    std::vector<std::uint32_t>* lists[3] = {&out.opening, &out.prev_year, &out.window};
+    std::uint32_t* at[3];
+    for (int c = 0; c < 3; ++c) {
+      lists[c]->resize(sizes[c] + 1);
+      at[c] = lists[c]->data();
+    }
+    for (std::size_t r = 0; r < n; ++r) {
+      const std::uint8_t c = missing.empty() || !missing[r] ? class_of_code[codes[r]] : 0;
+      const auto row = static_cast<std::uint32_t>(r);
+      *at[0] = row;
+      at[0] += c & kOpening;
+      *at[1] = row;
+      at[1] += (c & kPrevYear) >> 1;
+      *at[2] = row;
+      at[2] += (c & kWindow) >> 2;
+    }
+    for (std::vector<std::uint32_t>* list : lists) list->pop_back();
     return out;
   }
   DistinctTextMap class_of(period, [&](std::string_view key, std::size_t) { return classify(key); });
@@ -194,13 +209,16 @@ BookingSet assemble_bookings(const Table& balance_rows, const BalanceAmounts& am
   // The money amounts of all window rows are computed before their
   // quantities. One take of all rows, so that no column is copied twice.
   std::vector<Row> rows;
-  Column amount(std::string(names::kAmount), ColumnKind::Double);
+  std::vector<double> values;
+  std::vector<std::size_t> without_amount;  // positions of the rows without amount, which are few
   rows.reserve(balance_opening.size() + 1 + 2 * window.size());
-  amount.reserve(rows.capacity());
+  values.reserve(rows.capacity());
+  prefer_huge_pages(values);
   auto add = [&](Row row, const std::optional<double>& a) {
     if (a && *a == 0.0) return;
+    if (!a) without_amount.push_back(rows.size());
     rows.push_back(row);
-    amount.push_double_or_missing(a);
+    values.push_back(a ? *a : 0.0);
   };
   for (std::size_t i = 0; i < balance_opening.size(); ++i) add(balance_opening[i], opening_amounts[i]);
   const std::size_t opening_rows = rows.size();
@@ -237,6 +255,8 @@ BookingSet assemble_bookings(const Table& balance_rows, const BalanceAmounts& am
   }
   rename_statistics_rows(out.at(names::kDealerAccount), statistics_begin);
 
+  Column amount = Column::of_doubles(std::string(names::kAmount), std::move(values));
+  for (std::size_t at : without_amount) amount.set_missing(at);
   out.add(std::move(amount));
   set.bookings = std::move(out);
   set.source_rows = std::move(rows);
@@ -265,11 +285,14 @@ void add_period_column(Table& bookings, const PeriodMap& map, const std::vector<
   if (period.kind() == ColumnKind::Text) {
     // Keys by code, each looked up at its first row.
     std::vector<std::uint32_t> code_of_key(period.pool_size(), UINT32_MAX);
+    const std::vector<std::uint32_t>& keys = period.codes();
+    const std::vector<std::uint8_t>& missing = period.missing_marks();
+    codes.resize(bookings.rows());
     for (std::size_t r = 0, n = bookings.rows(); r < n; ++r) {
-      if (period.is_missing(r)) throw unmapped(r, std::nullopt);
-      std::uint32_t& code = code_of_key[period.codes()[r]];
-      if (code == UINT32_MAX) code = code_for(period.text_of_code(period.codes()[r]), r);
-      codes.push_back(code);
+      if (!missing.empty() && missing[r]) throw unmapped(r, std::nullopt);
+      std::uint32_t& code = code_of_key[keys[r]];
+      if (code == UINT32_MAX) code = code_for(period.text_of_code(keys[r]), r);
+      codes[r] = code;
     }
   } else {
     DistinctTextMap code_of(period, code_for);

@@ -241,15 +241,19 @@ Column Column::take(const std::vector<Index>& rows) const {
   Column out(name, kind_);
   bool any_gap = false;
   // `blank()` gives the value of a gap; it is asked for at the first gap only.
+  // The room is made first and filled by index: millions of rows a month.
   auto pick = [&](const auto& src, auto& dst, auto blank) {
     dst.reserve(rows.size());
     prefer_huge_pages(dst);
-    for (Index r : rows) {
+    dst.resize(rows.size());
+    auto* out = dst.data();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const Index r = rows[i];
       if (r == kGap) {
-        dst.push_back(blank());
+        out[i] = blank();
         any_gap = true;
       } else {
-        dst.push_back(src[r]);
+        out[i] = src[r];
       }
     }
   };
@@ -271,8 +275,9 @@ Column Column::take(const std::vector<Index>& rows) const {
     case ColumnKind::Mixed: pick(cells_, out.cells_, [] { return Cell::missing(); }); break;
   }
   if (kind_ != ColumnKind::Mixed && (!missing_.empty() || any_gap)) {
-    out.missing_.reserve(rows.size());
-    for (Index r : rows) out.missing_.push_back(r == kGap ? 1 : (missing_.empty() ? 0 : missing_[r]));
+    out.missing_.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      out.missing_[i] = rows[i] == kGap ? 1 : (missing_.empty() ? 0 : missing_[rows[i]]);
   }
   return out;
 }
