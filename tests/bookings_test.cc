@@ -58,7 +58,8 @@ struct Assembled {
   std::vector<double> logged;
 };
 
-Assembled run(Table rows, const std::string& year, const std::string& month) {
+Assembled run(Table rows, const std::string& year, const std::string& month,
+              StatisticsSpellings* spellings = nullptr) {
   Assembled r;
   RowOrigin origin{{"GuV_Bilanz_Salden.csv"}, {0}};
   BalanceAmounts amounts;
@@ -66,7 +67,7 @@ Assembled run(Table rows, const std::string& year, const std::string& month) {
   const std::vector<std::string> names = rows.names();  // every column left carried
   const std::vector<std::string_view> carried(names.begin(), names.end());
   r.set = assemble_bookings(rows, amounts, filter_keys(year, month, "01"), origin,
-                            [&](double v) { r.logged.push_back(v); }, carried);
+                            [&](double v) { r.logged.push_back(v); }, carried, spellings);
   return r;
 }
 
@@ -121,6 +122,27 @@ TEST(Bookings, MissingAmountsStayAndZerosGo) {
             (std::vector<std::string>{"A-1000-B", "A-8000-B", "A-1000_STK-B", "A-1000_STK-B"}));
   EXPECT_EQ(amount_cells(r.set.bookings),
             (std::vector<std::optional<double>>{std::nullopt, 5.0, std::nullopt, 2.0}));
+}
+
+// Spellings kept from month to month give each month the statistics rows
+// it gets on its own, also where a month meets an account that the months
+// before it did not.
+TEST(Bookings, StatisticsSpellingsKeptFromMonthToMonth) {
+  Table rows = balance({"01-01-8000-11-01-00", "01-01-8100-11-01-00", "01-01-8000-11-01-00"},
+                       {"202301", "202302", "202302"}, {10.0, 20.0, 30.0}, {0.0, 0.0, 0.0}, {1.0, 2.0, 3.0},
+                       {0.0, 0.0, 0.0});
+  StatisticsSpellings spellings;
+  for (const char* month : {"01", "02", "01"}) {
+    SCOPED_TRACE(month);
+    const std::vector<std::string> kept = column_texts(run(rows, "2023", month, &spellings).set.bookings,
+                                                       names::kDealerAccount);
+    EXPECT_EQ(kept, column_texts(run(rows, "2023", month).set.bookings, names::kDealerAccount));
+    EXPECT_EQ(kept.back(), "01-01-8000_STK-11-01-00");
+  }
+  EXPECT_EQ(column_texts(run(rows, "2023", "02", &spellings).set.bookings, names::kDealerAccount),
+            (std::vector<std::string>{"01-01-8000-11-01-00", "01-01-8100-11-01-00", "01-01-8000-11-01-00",
+                                      "01-01-8000_STK-11-01-00", "01-01-8100_STK-11-01-00",
+                                      "01-01-8000_STK-11-01-00"}));
 }
 
 TEST(Bookings, AllZeroGivesNoRows) {

@@ -164,7 +164,7 @@ std::optional<BookingSet> TARVEK::bookings_of_month(MonthWrites& out, const Bala
         out.log_info("Gewinn/Verlustvortrag");
         out.log_info(render_number(opening_balance));
       },
-      carried);
+      carried, &statistics_spellings_);
   if (set.bookings.rows() == 0) {
     out.log_error(std::string(kNoDataMessage));
     return std::nullopt;

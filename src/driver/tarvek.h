@@ -17,6 +17,7 @@
 #include "driver/protocol_log.h"
 #include "driver/run_inputs.h"
 #include "driver/trailing_periods.h"
+#include "ledger/bookings.h"
 #include "ledger/fiscal_calendar.h"
 #include "mapping/account_segments.h"
 #include "mapping/make_site.h"
@@ -120,6 +121,7 @@ class TARVEK {
   // What depends only on the texts of the accounts, which recur every month.
   PoolOrders text_orders_;
   AccountSegments account_segments_;
+  StatisticsSpellings statistics_spellings_;
   // Only the writes of a month use these two, one month after the other.
   ProtocolLog log_;
   StagedFiles month_files_;  // the month's reports and CSV copy until they are put in place

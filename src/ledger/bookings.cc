@@ -61,11 +61,27 @@ std::string statistics_account(std::string_view s) {
   return out;
 }
 
+std::uint32_t StatisticsSpellings::of(Column& dealer, std::uint32_t code) {
+  if (dealer.pool() != pool_) {
+    pool_ = dealer.pool();
+    spelled_.clear();
+  }
+  if (code >= spelled_.size()) spelled_.resize(dealer.pool_size(), UINT32_MAX);
+  if (spelled_[code] == UINT32_MAX) spelled_[code] = dealer.intern(statistics_account(dealer.text_of_code(code)));
+  return spelled_[code];
+}
+
 namespace {
 
 // The dealer accounts of the statistics rows (from `first` on) get their
-// statistics spelling.
-void rename_statistics_rows(Column& dealer, std::size_t first) {
+// statistics spelling, from `spellings` when given.
+void rename_statistics_rows(Column& dealer, std::size_t first, StatisticsSpellings* spellings) {
+  if (dealer.kind() == ColumnKind::Text && spellings != nullptr) {
+    const std::vector<std::uint8_t>& missing = dealer.missing_marks();
+    for (std::size_t i = first, n = dealer.size(); i < n; ++i)
+      if (missing.empty() || !missing[i]) dealer.mutable_codes()[i] = spellings->of(dealer, dealer.codes()[i]);
+    return;
+  }
   if (dealer.kind() != ColumnKind::Text) {
     for (std::size_t i = first; i < dealer.size(); ++i)
       if (std::optional<std::string_view> a = dealer.text_or_missing(i))
@@ -161,7 +177,7 @@ PeriodClasses rows_by_period_class(const Column& period, const FilterKeys& keys,
 BookingSet assemble_bookings(const Table& balance_rows, const BalanceAmounts& amounts, const FilterKeys& keys,
                              const RowOrigin& origin,
                              const std::function<void(double)>& on_opening_balance,
-                             const std::vector<std::string_view>& carried) {
+                             const std::vector<std::string_view>& carried, StatisticsSpellings* spellings) {
   const std::string what = origin.files();
   const Column& period = balance_rows.at(names::kBookkeepPeriod, what);
   const std::size_t n = balance_rows.rows();
@@ -253,7 +269,7 @@ BookingSet assemble_bookings(const Table& balance_rows, const BalanceAmounts& am
       else if (c.name == names::kBookkeepPeriod) c.set(opening_rows, Cell::of_text(keys.opening));
     }
   }
-  rename_statistics_rows(out.at(names::kDealerAccount), statistics_begin);
+  rename_statistics_rows(out.at(names::kDealerAccount), statistics_begin, spellings);
 
   Column amount = Column::of_doubles(std::string(names::kAmount), std::move(values));
   for (std::size_t at : without_amount) amount.set_missing(at);

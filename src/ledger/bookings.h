@@ -4,6 +4,8 @@
 // its cent-rounded signed `amount`. Rows whose amount is zero are dropped.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,16 +29,32 @@ bool is_balance_account(std::string_view account);
 // Replaces every non-overlapping "-(\d\d\d+)-" by "-\1_STK-".
 std::string statistics_account(std::string_view account);
 
+// The statistics spellings of dealer accounts by text code, kept from month
+// to month: every month's bookings take their dealer accounts from the
+// balance rows and share their pool, so each account is spelled once per
+// run. A column of another pool starts the codes afresh.
+class StatisticsSpellings {
+ public:
+  // The code of statistics_account of the text of `code`, a code of the
+  // Text column `dealer`, interned in its pool.
+  std::uint32_t of(Column& dealer, std::uint32_t code);
+
+ private:
+  std::shared_ptr<TextPool> pool_;      // held, so that no other pool takes its place
+  std::vector<std::uint32_t> spelled_;  // by code; UINT32_MAX: not spelled yet
+};
+
 // The opening rows with their amounts; `on_opening_balance` is called with the
 // carried-forward profit or loss before the window rows are built, so that it
 // reaches the protocol log even when a later step fails.
 // Amounts come from `amounts`, rows from `balance_rows` (the same rows).
 // Only the `carried` balance columns are copied into the table; the others
-// reach no output.
+// reach no output. The statistics spellings come from `spellings` when given.
 BookingSet assemble_bookings(const Table& balance_rows, const BalanceAmounts& amounts, const FilterKeys& keys,
                              const RowOrigin& origin,
                              const std::function<void(double)>& on_opening_balance,
-                             const std::vector<std::string_view>& carried);
+                             const std::vector<std::string_view>& carried,
+                             StatisticsSpellings* spellings = nullptr);
 
 // Appends the column `period`: the period column of every row's period key.
 // A key that the map lacks fails naming the row's file (from `source_rows`).
