@@ -100,7 +100,8 @@ TEST(Records, UnmappedReport) {
   Table translation = table({texts(std::string(names::kDealerAccount), {"T"}), texts("Konto_Nr_SKR51", {""})});
   TranslationIndex index(translation);
   DealerTranslations dealers(index);
-  std::optional<Table> unmapped = unmapped_bookings(bookings, dealers);
+  std::optional<Table> unmapped =
+      unmapped_bookings(bookings, JoinOrder(bookings.at(std::string(names::kDealerAccount)), dealers));
   ASSERT_TRUE(unmapped.has_value());
   std::optional<Table> report = unmapped_report(*unmapped);
   EXPECT_EQ(report->label->name, std::string(names::kDealerAccount));
@@ -111,7 +112,8 @@ TEST(Records, UnmappedReport) {
                             texts("Konto_Nr_SKR51", {"a", "b", "c"})});
   TranslationIndex all_index(all_mapped);
   DealerTranslations all_dealers(all_index);
-  EXPECT_FALSE(unmapped_bookings(bookings, all_dealers).has_value());
+  EXPECT_FALSE(
+      unmapped_bookings(bookings, JoinOrder(bookings.at(std::string(names::kDealerAccount)), all_dealers)).has_value());
 }
 
 }  // namespace

@@ -180,9 +180,9 @@ std::optional<BookingSet> TARVEK::bookings_of_month(MonthWrites& out, const Bala
 TranslatedMonth TARVEK::translate_month(MonthWrites& out, BookingSet set, const BalanceInputs& balances,
                                         const TranslationInputs& translation) {
   TranslatedMonth month;
-  month.unmapped = unmapped_bookings(set.bookings, *dealers_);
   set.source_rows = {};
   month.order.emplace(set.bookings.at(names::kDealerAccount, "bookings"), *dealers_);
+  month.unmapped = unmapped_bookings(set.bookings, *month.order);
   out.log_info("df_combined: " + size_text(month.order->rows(), balances.columns + 2 + 5));
   fail_on_hidden_translated_column(balances.clashing);
   const Table joined_lists = translation.lists.take(month.order->translation_rows());

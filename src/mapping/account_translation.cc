@@ -81,7 +81,10 @@ JoinOrder::JoinOrder(const Column& dealer, DealerTranslations& dealers) {
   std::vector<std::uint32_t> row_group(dealer.size(), kNoGroup);
   std::vector<std::uint32_t> group_bookings;  // by group: its number of booking rows
   for (std::size_t r = 0, n = dealer.size(); r < n; ++r) {
-    if (dealer.is_missing(r)) continue;
+    if (dealer.is_missing(r)) {
+      unjoined_.push_back(static_cast<std::uint32_t>(r));
+      continue;
+    }
     std::uint32_t& g = coded ? group_of_code[dealer.codes()[r]]
                              : group_of_text.try_emplace(dealer.text_at(r), kNoGroup).first->second;
     if (g == kNoGroup) {
@@ -92,7 +95,10 @@ JoinOrder::JoinOrder(const Column& dealer, DealerTranslations& dealers) {
         group_bookings.push_back(0);
       }
     }
-    if (g == kUntranslated) continue;
+    if (g == kUntranslated) {
+      unjoined_.push_back(static_cast<std::uint32_t>(r));
+      continue;
+    }
     row_group[r] = g;
     ++group_bookings[g];
   }

@@ -75,11 +75,15 @@ class JoinOrder {
   // The translation rows that join, each once, in order of their first
   // joined row.
   std::vector<std::uint32_t> translation_rows() const;
+  // The booking rows that join nothing, in order: those without dealer
+  // account or whose account has no translation.
+  const std::vector<std::uint32_t>& unjoined_rows() const { return unjoined_; }
 
  private:
   std::vector<std::span<const std::uint32_t>> translations_;  // by account
   std::vector<std::uint32_t> starts_;    // by account, into bookings_; one more than accounts
   std::vector<std::uint32_t> bookings_;  // booking rows, grouped by account
+  std::vector<std::uint32_t> unjoined_;
   std::size_t rows_ = 0;
 };
 

@@ -8,7 +8,6 @@
 #include "mapping/rules.h"
 #include "table/compensated_sum.h"
 #include "table/digits.h"
-#include "table/distinct_texts.h"
 #include "table/names.h"
 #include "table/text_groups.h"
 
@@ -133,20 +132,9 @@ Table records_table(const Table& t) {
   return out;
 }
 
-std::optional<Table> unmapped_bookings(const Table& bookings, DealerTranslations& translation) {
-  const Column& dealer = bookings.at(names::kDealerAccount);
-  const std::size_t n = bookings.rows();
-  std::vector<std::uint8_t> keep(n);
-  bool any = false;
-  // Looked up once per distinct account.
-  DistinctTextMap untranslated(
-      dealer, [&](std::string_view, std::size_t row) { return translation.rows_of(dealer, row).empty(); });
-  for (std::size_t r = 0; r < n; ++r) {
-    keep[r] = dealer.is_missing(r) || untranslated(r);
-    any = any || keep[r];
-  }
-  if (!any) return std::nullopt;
-  return bookings.filter(keep);
+std::optional<Table> unmapped_bookings(const Table& bookings, const JoinOrder& order) {
+  if (order.unjoined_rows().empty()) return std::nullopt;
+  return bookings.take(order.unjoined_rows());
 }
 
 Table unmapped_report(const Table& unmapped_bookings) {

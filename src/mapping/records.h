@@ -24,8 +24,9 @@ Table invalid_rows(const Table& working);
 Table records_table(const Table& working);
 
 // The bookings whose dealer account has no translation (a dealer account
-// that is missing has none); nullopt when there are none.
-std::optional<Table> unmapped_bookings(const Table& bookings, DealerTranslations& translation);
+// that is missing has none), as the join `order` of `bookings` found them;
+// nullopt when there are none.
+std::optional<Table> unmapped_bookings(const Table& bookings, const JoinOrder& order);
 
 // The unmapped-account report: those bookings pivoted by dealer account.
 // Throws as pivot_periods does.
