@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "table/error.h"
+#include "table/huge_pages.h"
 
 namespace tarvek {
 
@@ -41,6 +42,11 @@ std::unique_ptr<char, UnmapBuffer> bounce_buffer() {
   void* p = ::mmap(nullptr, kDirectChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   return std::unique_ptr<char, UnmapBuffer>(p == MAP_FAILED ? nullptr : static_cast<char*>(p));
 }
+
+// A file past this many bytes fills its buffers whole: their untouched
+// pages are asked for as huge pages, a few faults instead of a thousand. A
+// small file touches only the small pages it needs.
+constexpr std::size_t kHugeFrom = std::size_t{64} << 10;
 
 // Switches O_DIRECT on or off for the open file; false when the file system
 // refuses it.
@@ -73,6 +79,10 @@ class BlockWriter {
         if (!buffer_) return settle() && write_all(fd_, bytes);  // no buffer: all buffered
       }
       const std::size_t piece = std::min(kDirectChunk - filled_, bytes.size());
+      if (!huge_ && filled_ + piece > kHugeFrom) {
+        prefer_huge_pages(buffer_.get(), kDirectChunk);
+        huge_ = true;
+      }
       std::memcpy(buffer_.get() + filled_, bytes.data(), piece);
       filled_ += piece;
       bytes.remove_prefix(piece);
@@ -108,7 +118,10 @@ class BlockWriter {
   bool hand_over() {
     if (!settle()) return false;
     std::swap(buffer_, spare_);
-    if (!buffer_) buffer_ = bounce_buffer();
+    if (!buffer_) {
+      buffer_ = bounce_buffer();
+      if (buffer_) prefer_huge_pages(buffer_.get(), kDirectChunk);
+    }
     if (!buffer_) {  // no second buffer: written here
       std::swap(buffer_, spare_);
       filled_ = 0;
@@ -148,6 +161,7 @@ class BlockWriter {
   std::unique_ptr<char, UnmapBuffer> buffer_;  // being filled
   std::unique_ptr<char, UnmapBuffer> spare_;   // being written, or free
   std::size_t filled_ = 0, written_ = 0;
+  bool huge_ = false;  // the first buffer's pages asked for as huge pages
   // Read and written by the writing thread while a chunk is written; here
   // only after settle().
   bool tried_direct_ = false, direct_ = false;
