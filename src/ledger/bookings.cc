@@ -147,6 +147,8 @@ PeriodClasses rows_by_period_class(const Column& period, const FilterKeys& keys,
     std::vector<std::uint32_t>* lists[3] = {&out.opening, &out.prev_year, &out.window};
     std::uint32_t* at[3];
     for (int c = 0; c < 3; ++c) {
+      lists[c]->reserve(sizes[c] + 1);
+      prefer_huge_pages(*lists[c]);
       lists[c]->resize(sizes[c] + 1);
       at[c] = lists[c]->data();
     }
@@ -228,6 +230,7 @@ BookingSet assemble_bookings(const Table& balance_rows, const BalanceAmounts& am
   std::vector<double> values;
   std::vector<std::size_t> without_amount;  // positions of the rows without amount, which are few
   rows.reserve(balance_opening.size() + 1 + 2 * window.size());
+  prefer_huge_pages(rows);
   values.reserve(rows.capacity());
   prefer_huge_pages(values);
   auto add = [&](Row row, const std::optional<double>& a) {

@@ -6,6 +6,7 @@
 
 #include "table/digits.h"
 #include "table/error.h"
+#include "table/huge_pages.h"
 #include "table/names.h"
 
 namespace tarvek {
@@ -78,7 +79,10 @@ JoinOrder::JoinOrder(const Column& dealer, DealerTranslations& dealers) {
   const bool coded = dealer.kind() == ColumnKind::Text;
   std::vector<std::uint32_t> group_of_code(coded ? dealer.pool_size() : 0, kNoGroup);
   std::unordered_map<std::string_view, std::uint32_t> group_of_text;
-  std::vector<std::uint32_t> row_group(dealer.size(), kNoGroup);
+  std::vector<std::uint32_t> row_group;
+  row_group.reserve(dealer.size());
+  prefer_huge_pages(row_group);
+  row_group.resize(dealer.size(), kNoGroup);
   std::vector<std::uint32_t> group_bookings;  // by group: its number of booking rows
   for (std::size_t r = 0, n = dealer.size(); r < n; ++r) {
     if (dealer.is_missing(r)) {
@@ -110,6 +114,8 @@ JoinOrder::JoinOrder(const Column& dealer, DealerTranslations& dealers) {
     starts_[g + 1] = starts_[g] + group_bookings[g];
     rows_ += std::size_t{group_bookings[g]} * translations_[g].size();
   }
+  bookings_.reserve(starts_.back());
+  prefer_huge_pages(bookings_);
   bookings_.resize(starts_.back());
   for (std::size_t r = 0; r < row_group.size(); ++r)
     if (row_group[r] != kNoGroup) bookings_[next[row_group[r]]++] = static_cast<std::uint32_t>(r);
