@@ -19,7 +19,7 @@ using TextSink = std::function<void(std::string_view)>;
 
 class TextBuffer {
  public:
-  // Hands the text to `sink` in pieces of about a megabyte as it is
+  // Hands the text to `sink` in pieces of about 128 KiB as it is
   // written, instead of keeping it whole; finish() hands over the rest.
   explicit TextBuffer(TextSink sink)
       : sink_(std::move(sink)), piece_(std::make_unique_for_overwrite<char[]>(kSinkPiece)), piece_size_(kSinkPiece) {
@@ -72,7 +72,10 @@ class TextBuffer {
   // Room is made in steps that stay in the cache until they are written.
   static constexpr std::size_t kStep = 64 * 1024;
 
-  static constexpr std::size_t kSinkPiece = std::size_t{1} << 20;
+  // Below the size from which blocks are mapped on their own: the piece
+  // comes from the heap, where the next file's piece finds the same block
+  // again instead of pages the kernel must map and clear.
+  static constexpr std::size_t kSinkPiece = std::size_t{128} << 10;
 
   // Hands the bytes written so far to the sink and starts over.
   void drain() {

@@ -9,7 +9,7 @@
 namespace tarvek {
 
 // Advises the kernel to back the whole 2 MiB pages inside [data, data + bytes)
-// with huge pages; does nothing below 4 MiB. Never fails.
+// with huge pages; does nothing below 2 MiB. Never fails.
 void prefer_huge_pages(const void* data, std::size_t bytes);
 
 // The same for the room (capacity) of a vector.
