@@ -39,13 +39,19 @@ class TextColumnBuilder {
     std::string_view text;  // kept in the pool; empty: no text yet
     std::uint32_t code = 0;
   };
+  // The slot of a text among kRecent: its length and last four bytes, in
+  // which recurring texts differ (period keys in their last two), mixed so
+  // that the keys of a year fall into different slots.
+  static constexpr unsigned kRecentBits = 7;
   static std::size_t recent_slot(std::string_view text) {
-    const std::size_t n = text.size();
-    return (n * 7 + static_cast<unsigned char>(text[n - 1]) * 3 + static_cast<unsigned char>(text[n / 2])) % 32;
+    std::uint32_t h = static_cast<std::uint32_t>(text.size());
+    for (std::size_t i = text.size() > 4 ? text.size() - 4 : 0; i < text.size(); ++i)
+      h = (h ^ static_cast<unsigned char>(text[i])) * 0x9E3779B1u;
+    return h >> (32 - kRecentBits);
   }
 
   Column column_;
-  std::array<Recent, 32> recent_{};
+  std::array<Recent, std::size_t{1} << kRecentBits> recent_{};
   bool missing_words_;
   bool has_last_ = false;
   std::string_view last_;  // the text of the last cell pushed, kept in the pool
