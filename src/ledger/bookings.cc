@@ -233,11 +233,15 @@ BookingSet assemble_bookings(const Table& balance_rows, const BalanceAmounts& am
   prefer_huge_pages(rows);
   values.reserve(rows.capacity());
   prefer_huge_pages(values);
-  auto add = [&](Row row, const std::optional<double>& a) {
-    if (a && *a == 0.0) return;
-    if (!a) without_amount.push_back(rows.size());
+  // The amount is taken apart at once: an optional copied through memory
+  // stalls the loop over a million rows.
+  auto add = [&](Row row, std::optional<double> a) {
+    const bool has = a.has_value();
+    const double value = has ? *a : 0.0;
+    if (has && value == 0.0) return;
+    if (!has) without_amount.push_back(rows.size());
     rows.push_back(row);
-    values.push_back(a ? *a : 0.0);
+    values.push_back(value);
   };
   for (std::size_t i = 0; i < balance_opening.size(); ++i) add(balance_opening[i], opening_amounts[i]);
   const std::size_t opening_rows = rows.size();
