@@ -99,7 +99,7 @@ class BlockWriter {
     // The tail is no whole block: buffered.
     if (direct_ && !set_direct(fd_, false)) return false;
     direct_ = false;
-    const bool ok = write_all(fd_, std::string_view(buffer_.get() + whole, filled_ - whole));
+    const bool ok = filled_ == whole || write_all(fd_, std::string_view(buffer_.get() + whole, filled_ - whole));
     filled_ = 0;
     return ok;
   }
