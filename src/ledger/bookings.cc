@@ -74,24 +74,17 @@ std::uint32_t StatisticsSpellings::of(Column& dealer, std::uint32_t code) {
 namespace {
 
 // The dealer accounts of the statistics rows (from `first` on) get their
-// statistics spelling, from `spellings` when given.
-void rename_statistics_rows(Column& dealer, std::size_t first, StatisticsSpellings* spellings) {
-  if (dealer.kind() == ColumnKind::Text && spellings != nullptr) {
-    const std::vector<std::uint8_t>& missing = dealer.missing_marks();
-    for (std::size_t i = first, n = dealer.size(); i < n; ++i)
-      if (missing.empty() || !missing[i]) dealer.mutable_codes()[i] = spellings->of(dealer, dealer.codes()[i]);
-    return;
-  }
+// statistics spelling, each distinct account once through `spellings`.
+void rename_statistics_rows(Column& dealer, std::size_t first, StatisticsSpellings& spellings) {
   if (dealer.kind() != ColumnKind::Text) {
     for (std::size_t i = first; i < dealer.size(); ++i)
       if (std::optional<std::string_view> a = dealer.text_or_missing(i))
         dealer.set(i, Cell::of_text(statistics_account(*a)));
     return;
   }
-  DistinctTextMap renamed(dealer,
-                          [&](std::string_view a, std::size_t) { return dealer.intern(statistics_account(a)); });
-  std::vector<std::uint32_t>& codes = dealer.mutable_codes();
-  renamed.for_each_row(first, codes.size(), [&](std::size_t i, std::uint32_t code) { codes[i] = code; });
+  const std::vector<std::uint8_t>& missing = dealer.missing_marks();
+  for (std::size_t i = first, n = dealer.size(); i < n; ++i)
+    if (missing.empty() || !missing[i]) dealer.mutable_codes()[i] = spellings.of(dealer, dealer.codes()[i]);
 }
 
 // The balance rows of the three period classes of a month, each in row
@@ -276,7 +269,9 @@ BookingSet assemble_bookings(const Table& balance_rows, const BalanceAmounts& am
       else if (c.name == names::kBookkeepPeriod) c.set(opening_rows, Cell::of_text(keys.opening));
     }
   }
-  rename_statistics_rows(out.at(names::kDealerAccount), statistics_begin, spellings);
+  StatisticsSpellings month_spellings;  // without a run's: this month's own
+  rename_statistics_rows(out.at(names::kDealerAccount), statistics_begin,
+                         spellings != nullptr ? *spellings : month_spellings);
 
   Column amount = Column::of_doubles(std::string(names::kAmount), std::move(values));
   for (std::size_t at : without_amount) amount.set_missing(at);

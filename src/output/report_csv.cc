@@ -21,27 +21,6 @@ bool needs_quotes(std::string_view text) {
   return false;
 }
 
-void append_quoted(std::string& out, std::string_view text) {
-  out += '"';
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
-void append_field(std::string& out, std::string_view text) {
-  if (needs_quotes(text)) append_quoted(out, text);
-  else out += text;
-}
-
-void append_field(TextBuffer& out, std::string_view text) {
-  if (!needs_quotes(text)) return out.append(text);
-  std::string quoted;
-  append_quoted(quoted, text);
-  out.append(quoted);
-}
-
 // The most bytes that the field of a text takes: every byte a quote, which
 // is doubled, between two quotes.
 std::size_t widest_field(std::size_t text_bytes) { return 2 + 2 * text_bytes; }
@@ -60,6 +39,17 @@ char* write_field(char* p, std::string_view text) {
   }
   *p++ = '"';
   return p;
+}
+
+// Appends the field of `text` to `out`.
+void append_field(std::string& out, std::string_view text) {
+  const std::size_t used = out.size();
+  out.resize(used + widest_field(text.size()));
+  out.resize(static_cast<std::size_t>(write_field(out.data() + used, text) - out.data()));
+}
+
+void append_field(TextBuffer& out, std::string_view text) {
+  out.advance_to(write_field(out.room(widest_field(text.size())), text));
 }
 
 // Number texts hold digits, ',', 'e', signs or "inf": never a character that
@@ -100,7 +90,7 @@ char* write_cell(char* p, const Cell& c) {
 // The field of a text: the text itself, or its quoted copy in `built`.
 std::string_view field_of(std::string_view text, std::string& built) {
   if (!needs_quotes(text)) return text;
-  append_quoted(built, text);
+  append_field(built, text);
   return built;
 }
 
