@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "driver/folder_layout.h"
 #include "driver/tarvek.h"
 #include "table/error.h"
 
@@ -100,7 +101,11 @@ TEST(RunObject, PathsOfAPeriod) {
   EXPECT_EQ(run.account_translation, "/base/data/Kontenrahmen_uebersetzt.csv");
   EXPECT_EQ(run.first_month_of_financial_year, "01");
   EXPECT_EQ(run.export_filename_for_period("2023", "04"), "/base/Export/2023/export_2023-04.xml");
-  EXPECT_THROW(run.export_filename(), Error);
+  const PeriodFiles f = period_files("/base", Period{"2023", "04"});
+  EXPECT_EQ(f.csv_copy, "/base/Export/2023/export_2023-04.csv");
+  EXPECT_EQ(f.info_dir, "/base/Export/2023/info/");
+  EXPECT_EQ(f.protocol_log, "/base/Export/2023/info/protokoll_2023-04.log");
+  EXPECT_EQ(f.ignored, "/base/Export/2023/info/ignoriert_2023-04.csv");
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ const std::vector<MonthCase> kMonths = {
 void write_months(const fs::path& base, const std::vector<MonthCase>& months) {
   for (const MonthCase& c : months) {
     const std::string m(c.month);
-    const PeriodFiles f = period_files(base.string(), m.substr(0, 4), m.substr(5, 2));
+    const PeriodFiles f = period_files(base.string(), Period{m.substr(0, 4), m.substr(5, 2)});
     if (c.xml_records >= 0) write_file(f.xml, xml_with_records(c.xml_records));
     if (c.xml_records == -2) fs::create_directories(f.xml);
     if (c.log) write_file(f.protocol_log, *c.log);
@@ -303,7 +303,7 @@ TEST(StatusProgram, FiguresAgreeWithARealExport) {
     const Json& m = months[i];
     SCOPED_TRACE(year + "-" + month);
     EXPECT_EQ(m.at("state"), states[i++]);
-    const PeriodFiles f = period_files(base.string(), year, month);
+    const PeriodFiles f = period_files(base.string(), Period{year, month});
     if (fs::exists(f.xml)) {
       pugi::xml_document doc;
       ASSERT_TRUE(doc.load_file(f.xml.c_str()));

@@ -1,13 +1,13 @@
-// The export of one month: one linear pipeline of named stages over in-memory
-// tables. Each stage writes its protocol-log entries and files; a failure
-// anywhere ends the run with the entries made so far in the log.
+// The export of one month worked out: one linear pipeline of named stages
+// over in-memory tables. Each stage records its protocol-log entries and
+// files in the month's plan; a failure anywhere is recorded where it
+// happened, and the plan's writes end there.
 #include <algorithm>
 #include <exception>
 #include <future>
 #include <memory>
 
 #include "driver/folder_layout.h"
-#include "driver/month_writes.h"
 #include "driver/tarvek.h"
 #include "ledger/balance_rows.h"
 #include "ledger/input_csv.h"
@@ -16,9 +16,8 @@
 #include "mapping/account_translation.h"
 #include "mapping/pivot.h"
 #include "mapping/records.h"
-#include "output/atomic_file.h"
+#include "output/hbv_fields.h"
 #include "output/report_csv.h"
-#include "table/control_characters.h"
 #include "table/error.h"
 #include "table/log_render.h"
 #include "table/names.h"
@@ -31,95 +30,50 @@ namespace {
 // The protocol log shows tables of up to 500 rows whole, floats with two decimals.
 const RenderSettings kLogRendering{500, 2};
 
-// Make and site codes come from the translation file; a control character
-// there cannot go into the XML document, and the error names that file.
-void check_list_texts(const std::vector<MakeEntry>& makes, const std::vector<SiteEntry>& sites,
-                      const std::string& path) {
-  auto check = [&](const std::string& text, const char* column, const std::string& entry) {
-    for (unsigned char c : text)
-      if (forbidden_in_xml(c))
-        throw Error(path + ": control character " + printable(std::string(1, static_cast<char>(c))) + " in " +
-                    column + " of " + entry + ": it cannot be written to the XML document");
-  };
-  for (const MakeEntry& m : makes) {
-    check(m.make, "Marke", "make " + m.make);
-    check(m.make_code, "Marke_HBV", "make " + m.make);
-  }
-  for (const SiteEntry& s : sites) {
-    check(s.make, "Marke", "make " + s.make + ", site " + s.site);
-    check(s.site, "Standort", "make " + s.make + ", site " + s.site);
-    check(s.site_code, "Standort_HBV", "make " + s.make + ", site " + s.site);
-  }
-}
-
 }  // namespace
 
-std::optional<std::string> TARVEK::export_period(const std::string& year, const std::string& month) {
-  MonthWrites writes;
-  work_out_month(year, month, writes);
-  return writes.write(log_, month_files_);
-}
-
-void TARVEK::work_out_month(const std::string& year, const std::string& month, MonthWrites& out) {
-  out.then([path = period_files(base_dir, year, month).protocol_log](ProtocolLog& log, StagedFiles&) {
-    log.open(path);
-  });
+MonthPlan TARVEK::work_out_month(const Period& period) {
+  MonthPlan plan;
+  plan.period = period;
+  plan.files = period_files(base_dir, period);
+  plan.steps.push_back(OpenLog{});
   // A failure anywhere is recorded, and thrown when the writes reach it.
   try {
-    set_period(year, month);
     // At the first month the balance files are read while the translation
     // file is; the translation file's error, if any, is still the one thrown.
     std::future<const BalanceInputs*> reading;
     if (!balances_) reading = std::async(std::launch::async, [this] { return &balance_inputs(); });
-    const TranslationInputs& translation = translation_inputs(out);
+    const TranslationInputs& translation = translation_inputs(plan);
     const BalanceInputs& balances = reading.valid() ? *reading.get() : balance_inputs();
-    const FilterKeys keys = filter_keys(current_year, current_month, first_month_of_financial_year);
-    const PeriodMap bk_filter = bookkeep_filter();
-    std::optional<BookingSet> bookings = bookings_of_month(out, balances, keys, bk_filter);
-    if (!bookings) return;
+    const FilterKeys keys = filter_keys(period.year, period.month, first_month_of_financial_year);
+    const PeriodMap bk_filter = bookkeep_filter(period.year, period.month, first_month_of_financial_year);
+    std::optional<BookingSet> bookings = bookings_of_month(plan, balances, keys, bk_filter);
+    if (!bookings) return plan;
     const int periods = period_no(bk_filter, keys.to);
 
-    TranslatedMonth month_rows = translate_month(out, std::move(*bookings), balances, translation);
-    Table working = working_table(out, month_rows, translation);
+    TranslatedMonth month_rows = translate_month(plan, std::move(*bookings), balances, translation);
+    Table working = working_table(plan, month_rows, translation);
     month_rows.bookings = Table();  // the pivot holds what is needed of them
     month_rows.order.reset();
-    classify_and_correct(out, working, month_rows.makes);
-    auto records = std::make_shared<Table>();
-    validate_and_reduce(out, std::move(working), records);
-    if (month_rows.unmapped) stage_report(out, unmapped_report(*month_rows.unmapped), account_ignored, true);
+    classify_and_correct(plan, working, month_rows.makes);
+    validate_and_reduce(plan, std::move(working));
+    if (month_rows.unmapped)
+      plan.stage(plan.files.ignored, StagedFile::Content::kText,
+                 report_csv_text(unmapped_report(*month_rows.unmapped), true));
 
-    // The XML file marks the month as done, so it is written last: a run
-    // that stops before it leaves a month that the next run exports again
-    // whole. Nor may it outlive a power loss that the files beside it do
-    // not: their renames reach the disk before the XML file is renamed into
-    // place.
     std::vector<std::string> columns;
     for (const PeriodEntry& e : bk_filter) columns.push_back(e.column);
-    out.finish([makes = month_rows.makes, sites = month_rows.sites, path = account_translation,
-                info_dir = export_info_dir(), year_dir = base_dir + "/Export/" + current_year,
-                xml = export_filename(), year = current_year, month = current_month,
-                first_month = first_month_of_financial_year, columns = std::move(columns), periods, records,
-                clock = clock_] {
-      check_list_texts(makes, sites, path);
-      sync_folder(info_dir);
-      sync_folder(year_dir);
-      write_hbv_file(xml, hbv_header(year, month, first_month, makes, sites, clock()), makes, sites,
-                     record_elements(columns, periods), *records);
-      sync_folder(year_dir);
-    });
-    out.set_result(export_filename());
+    plan.document = MonthDocument{std::move(month_rows.makes), std::move(month_rows.sites),
+                                  record_elements(columns, periods), first_month_of_financial_year,
+                                  account_translation};
   } catch (...) {
-    out.fail(std::current_exception());
+    plan.failure = std::current_exception();
   }
-}
-
-void TARVEK::stage_report(MonthWrites& out, const Table& table, const std::string& path, bool write_label) {
-  out.stage(path, [text = std::make_shared<const std::string>(report_csv_text(table, write_label))](
-                      const TextSink& sink) { sink(*text); });
+  return plan;
 }
 
 // Log entries 1 and 2 and the prepared table; read at the first month only.
-const TranslationInputs& TARVEK::translation_inputs(MonthWrites& out) {
+const TranslationInputs& TARVEK::translation_inputs(MonthPlan& out) {
   if (translation_) {
     out.log_info(translation_->size_entry);
     out.log_info(translation_->duplicates_entry);
@@ -145,7 +99,7 @@ const TranslationInputs& TARVEK::translation_inputs(MonthWrites& out) {
 const BalanceInputs& TARVEK::balance_inputs() {
   if (balances_) return *balances_;
   BalanceInputs inputs;
-  static_cast<BalanceRows&>(inputs) = read_balance_rows_and_amounts(base_dir + "/data", account_bookings);
+  static_cast<BalanceRows&>(inputs) = read_balance_rows_and_amounts(data_dir(base_dir), account_bookings);
   for (std::string_view name : names::kTranslatedColumns)
     if (inputs.rows.find(name)) inputs.clashing.push_back(name);
   balances_ = std::move(inputs);
@@ -153,7 +107,7 @@ const BalanceInputs& TARVEK::balance_inputs() {
 }
 
 // Log entries 3 and 4, then the no-data stop (entry 5) or entry 6.
-std::optional<BookingSet> TARVEK::bookings_of_month(MonthWrites& out, const BalanceInputs& balances, const FilterKeys& keys,
+std::optional<BookingSet> TARVEK::bookings_of_month(MonthPlan& out, const BalanceInputs& balances, const FilterKeys& keys,
                                                     const PeriodMap& bk_filter) {
   // The balance files' other columns reach no output: only their count is
   // logged.
@@ -177,7 +131,7 @@ std::optional<BookingSet> TARVEK::bookings_of_month(MonthWrites& out, const Bala
 
 // Log entry 7. The join is an order of booking and translation rows, not a
 // table: the pivot sums straight from the bookings.
-TranslatedMonth TARVEK::translate_month(MonthWrites& out, BookingSet set, const BalanceInputs& balances,
+TranslatedMonth TARVEK::translate_month(MonthPlan& out, BookingSet set, const BalanceInputs& balances,
                                         const TranslationInputs& translation) {
   TranslatedMonth month;
   set.source_rows = {};
@@ -194,7 +148,7 @@ TranslatedMonth TARVEK::translate_month(MonthWrites& out, BookingSet set, const 
 }
 
 // Log entries 8 to 12.
-Table TARVEK::working_table(MonthWrites& out, const TranslatedMonth& month, const TranslationInputs& translation) {
+Table TARVEK::working_table(MonthPlan& out, const TranslatedMonth& month, const TranslationInputs& translation) {
   PivotWithKeys pivot =
       pivot_joined(*month.order, translation.translation.at(names::kSkrAccount), month.bookings.at(names::kPeriod),
                    month.bookings.at(names::kAmount), text_orders_, account_translation);
@@ -211,34 +165,27 @@ Table TARVEK::working_table(MonthWrites& out, const TranslatedMonth& month, cons
 }
 
 // Log entries 13 to 15 and the debug report.
-void TARVEK::classify_and_correct(MonthWrites& out, Table& working, const std::vector<MakeEntry>& makes) {
+void TARVEK::classify_and_correct(MonthPlan& out, Table& working, const std::vector<MakeEntry>& makes) {
   classify(working, patterns_);
   join_make_codes(working, makes);
   DebugSums sums = debug_sums(working);
   out.log_info(render_table(sums.by_kind, kLogRendering));
   out.log_info(render_table(sums.by_kind_and_first, kLogRendering));
   out.log_info(render_table(sums.by_account, kLogRendering));
-  stage_report(out, sums.by_account, debug_file, true);
+  out.stage(out.files.debug, StagedFile::Content::kText, report_csv_text(sums.by_account, true));
   apply_rules(working, patterns_);
 }
 
 // The invalid-rows file, the working-table copy, log entry 16. The records,
 // the invalid rows and the texts of both files are worked out as the month
 // is written, on the thread that writes it, from pools of their own.
-// `records` receives the records.
-void TARVEK::validate_and_reduce(MonthWrites& out, Table working, const std::shared_ptr<Table>& records) {
+void TARVEK::validate_and_reduce(MonthPlan& out, Table working) {
   validate_rows(working);
   working.copy_text_pools();
-  const auto table = std::make_shared<const Table>(std::move(working));
-  out.stage(account_invalid,
-            [table](const TextSink& sink) { stream_report_csv(invalid_rows(*table), false, sink); });
-  const std::string xml_path = export_filename();
-  out.stage(xml_path.substr(0, xml_path.size() - 4) + ".csv",
-            [table](const TextSink& sink) { stream_report_csv(*table, false, sink); });
-  out.then([table, records](ProtocolLog& log, StagedFiles&) {
-    *records = records_table(*table);
-    log.info(size_text(*records));
-  });
+  out.working = std::make_shared<const Table>(std::move(working));
+  out.stage(out.files.invalid, StagedFile::Content::kInvalidRows);
+  out.stage(out.files.csv_copy, StagedFile::Content::kWorkingCopy);
+  out.steps.push_back(ReduceRecords{});
 }
 
 }  // namespace tarvek

@@ -4,14 +4,11 @@
 #pragma once
 
 #include <ctime>
-#include <string>
-#include <utility>
 #include <vector>
 
-namespace tarvek {
+#include "driver/period.h"
 
-// A period as (year, month) texts: "2024", "03".
-using Period = std::pair<std::string, std::string>;
+namespace tarvek {
 
 // The twelve months before the month of `now` (its tm_year and tm_mon; the
 // rest is ignored), oldest first, ending with the previous month; never fails.

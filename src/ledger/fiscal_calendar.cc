@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "table/error.h"
+#include "table/names.h"
 #include "table/number_text.h"
 #include "table/table.h"
 
@@ -42,8 +43,8 @@ PeriodMap bookkeep_filter(const std::string& year, const std::string& month,
   }
   keys.insert(keys.begin(), year + "00");
   PeriodMap map;
-  map.push_back({keys[0], "OpeningBalance"});
-  for (int i = 1; i <= 12; ++i) map.push_back({keys[static_cast<std::size_t>(i)], "Period" + two_digits(i)});
+  map.push_back({keys[0], std::string(names::kOpeningBalance)});
+  for (int i = 1; i <= 12; ++i) map.push_back({keys[static_cast<std::size_t>(i)], std::string(names::kPeriodColumnPrefix) + two_digits(i)});
   return map;
 }
 

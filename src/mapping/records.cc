@@ -26,18 +26,23 @@ bool all_digits(std::string_view s) {
 }  // namespace
 
 void validate_rows(Table& t) {
-  const std::pair<std::string_view, const char*> renames[] = {
-      {names::kMake, "Make"},           {names::kSite, "Site"},
-      {names::kAccount, "Account"},     {names::kCostCentre, "Origin"},
-      {names::kSalesChannel, "SalesChannel"}, {names::kCostCarrier, "CostCarrier"}};
+  const std::pair<std::string_view, std::string_view> renames[] = {
+      {names::kMake, names::kExportMake},
+      {names::kSite, names::kExportSite},
+      {names::kAccount, names::kExportAccount},
+      {names::kCostCentre, names::kExportOrigin},
+      {names::kSalesChannel, names::kExportSalesChannel},
+      {names::kCostCarrier, names::kExportCostCarrier}};
   for (const auto& [from, to] : renames) t.at(from).name = to;
 
-  const char* part_names[] = {"Make", "Site", "Origin", "SalesChannel", "CostCarrier"};
+  // The cost accounting string joins every segment but the account.
+  const std::string_view part_names[] = {names::kExportMake, names::kExportSite, names::kExportOrigin,
+                                         names::kExportSalesChannel, names::kExportCostCarrier};
   std::vector<const Column*> parts;
-  for (const char* p : part_names) parts.push_back(&t.at(p));
+  for (std::string_view p : part_names) parts.push_back(&t.at(p));
   Column cas(std::string(names::kCostAccountingString), ColumnKind::Text);
   std::vector<std::uint8_t> numeric(t.rows());
-  const Column& account = t.at("Account");
+  const Column& account = t.at(names::kExportAccount);
 
   // The string of a row and whether it is all digits; nullopt when a part is missing.
   struct Joined {

@@ -11,6 +11,7 @@
 #include "output/xml_lines.h"
 #include "table/control_characters.h"
 #include "table/error.h"
+#include "table/names.h"
 #include "table/number_text.h"
 
 namespace tarvek {
@@ -183,7 +184,7 @@ void append_record_list(TextBuffer& out, const std::vector<std::string>& record_
   writers.reserve(record_elements.size());
   for (std::size_t e = 0; e < leaves.size(); ++e) writers.emplace_back(leaves[e], records.find(record_elements[e]));
 
-  const Column* account = records.find("Account");
+  const Column* account = records.find(names::kExportAccount);
   auto record_name = [&](std::size_t row) {
     std::string acc = "?";
     if (account != nullptr) {

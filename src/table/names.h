@@ -28,11 +28,21 @@ inline constexpr std::string_view kCostCentre = "Kostenstelle";
 inline constexpr std::string_view kSalesChannel = "Absatzkanal";
 inline constexpr std::string_view kCostCarrier = "Kostentr\xE4ger";
 inline constexpr std::string_view kCumulatedYear = "CumulatedYear";
+// The period columns are this followed by the month's number in the fiscal
+// year, two digits: Period01 to Period12.
+inline constexpr std::string_view kPeriodColumnPrefix = "Period";
 inline constexpr std::string_view kOpeningBalance = "OpeningBalance";
 inline constexpr std::string_view kCarryForwardAccount = "01-01-0861-00-00-00";
 inline constexpr std::string_view kBalanceFlag = "Bilanz";
 inline constexpr std::string_view kAccountKind = "Kontoart";
 inline constexpr std::string_view kAccountClass = "Konto_1";
+// The export names of the six segment columns, given at validation.
+inline constexpr std::string_view kExportMake = "Make";
+inline constexpr std::string_view kExportSite = "Site";
+inline constexpr std::string_view kExportAccount = "Account";
+inline constexpr std::string_view kExportOrigin = "Origin";  // the cost centre
+inline constexpr std::string_view kExportSalesChannel = "SalesChannel";
+inline constexpr std::string_view kExportCostCarrier = "CostCarrier";
 inline constexpr std::string_view kCostAccountingString = "CostAccountingString";
 inline constexpr std::string_view kIsNumeric = "IsNumeric";
 inline constexpr std::string_view kDecimals = "Decimals";
@@ -47,6 +57,7 @@ namespace tarvek {
 // The seven key fields of an export record, in order: records are grouped by
 // them, and every Record of the XML document starts with them.
 inline constexpr std::array<std::string_view, 7> ACCOUNT_INFO = {
-    "Account", "Make", "Site", "Origin", "SalesChannel", "CostCarrier", names::kCostAccountingString};
+    names::kExportAccount, names::kExportMake,         names::kExportSite,           names::kExportOrigin,
+    names::kExportSalesChannel, names::kExportCostCarrier, names::kCostAccountingString};
 
 }  // namespace tarvek
