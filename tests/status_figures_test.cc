@@ -186,22 +186,32 @@ TEST(InvalidRows, RowsBelowTheHeader) {
       {"LF alone and a lone CR end lines too", "A;B\n1;2\r3;4\n5;6\r\n", 3},
       {"lone CR with quotes elsewhere", "A;B\r\n1;2\r\"x\";4\r\n", 2},
       {"a quote inside a field quotes nothing", "A;B\r\nx\"y;1\r\nz;2\r\n", 2},
+      {"plain lines around a quoted line break", "A;B\r\n1;2\r\n \r\n\"q\r\nq\";3\r\n4;5\r\n\r\n6;7", 4},
   };
   for (const Case& c : cases) {
     TempDir dir;
     const fs::path file = dir.path() / "ungueltig_2024-03.csv";
     write_file(file, c.csv);
+    // Every piece size up to past the whole text, so that each line end
+    // (and each half of a CR LF) falls on a piece end somewhere.
+    for (std::size_t block = 1; block <= c.csv.size() + 2; ++block)
+      ASSERT_EQ(count_invalid_rows(file.string(), block), c.rows) << c.name << ", pieces of " << block << " bytes";
     EXPECT_EQ(count_invalid_rows(file.string()), c.rows) << c.name;
   }
   TempDir dir;
   EXPECT_EQ(count_invalid_rows((dir.path() / "absent.csv").string()), std::nullopt);
+  // The line named is the physical line on which the record starts.
+  const std::string unclosed_csv = "A;B\r\n1;2\r\n\"a\r\nb\";3\r\n\r\n4;5\r\n\"x;1\r\n";
   const fs::path unclosed = dir.path() / "ungueltig_2024-03.csv";
-  write_file(unclosed, "A;B\r\n\"x;1\r\n");
-  try {
-    count_invalid_rows(unclosed.string());
-    ADD_FAILURE() << "an unclosed quote: no error";
-  } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("ungueltig_2024-03.csv: line 2"), std::string::npos) << e.what();
+  write_file(unclosed, unclosed_csv);
+  for (std::size_t block = 1; block <= unclosed_csv.size() + 2; ++block) {
+    try {
+      count_invalid_rows(unclosed.string(), block);
+      ADD_FAILURE() << "an unclosed quote: no error, pieces of " << block << " bytes";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("ungueltig_2024-03.csv: line 7:"), std::string::npos)
+          << e.what() << ", pieces of " << block << " bytes";
+    }
   }
 }
 

@@ -17,10 +17,6 @@ namespace tarvek {
 
 namespace {
 
-// The logs and reports are read in pieces of this size: a report of a
-// dealer group can hold hundreds of megabytes, a log is a few kilobytes.
-constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
-
 constexpr std::string_view kRecordTag = "<Record";
 
 // What may follow the tag name in a Record start tag; "<RecordList" is another element.
@@ -53,7 +49,7 @@ std::uint64_t count_decided_tags(std::string_view piece) {
 // The last piece of the file at `path`, of at least `keep` bytes unless the
 // file is shorter: the end of a file read with the memory of one piece.
 std::string tail_of(const std::string& path, std::size_t keep) {
-  PieceReader file(path, kPieceBytes);
+  PieceReader file(path, kStatusPieceBytes);
   std::string_view piece = file.fill();
   while (!file.at_eof()) {
     file.consume(piece.size() > keep ? piece.size() - keep : 0);
@@ -90,7 +86,7 @@ bool log_ends_with_no_data(const std::string& path) {
 
 std::optional<UnmappedFigures> read_unmapped_report(const std::string& path) {
   if (!regular_file_at(path)) return std::nullopt;
-  FileRecords records(path, kPieceBytes);
+  FileRecords records(path, kStatusPieceBytes);
   std::vector<std::string> header, last;
   std::uint64_t rows = 0;
   while (records.next()) {
@@ -117,12 +113,12 @@ std::optional<UnmappedFigures> read_unmapped_report(const std::string& path) {
   return figures;
 }
 
-std::optional<std::uint64_t> count_invalid_rows(const std::string& path) {
+std::optional<std::uint64_t> count_invalid_rows(const std::string& path, std::size_t block_bytes) {
   if (!regular_file_at(path)) return std::nullopt;
-  FileRecords records(path, kPieceBytes);
-  std::uint64_t rows = 0;
-  while (records.next()) ++rows;
-  return rows > 0 ? rows - 1 : 0;
+  // The invalid-rows files of a dealer group add up to hundreds of
+  // megabytes: their records are counted, not taken apart.
+  const std::uint64_t records = FileRecords(path, block_bytes).count_rest();
+  return records > 0 ? records - 1 : 0;
 }
 
 }  // namespace tarvek

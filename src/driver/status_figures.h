@@ -11,12 +11,16 @@
 
 namespace tarvek {
 
+// The files are read in pieces of this size: a report of a dealer group can
+// hold hundreds of megabytes, a log is a few kilobytes.
+inline constexpr std::size_t kStatusPieceBytes = std::size_t{1} << 20;
+
 // The number of Record elements of the XML file at `path`: occurrences of
 // "<Record" followed by '>', '/' or white space, found by a byte scan over
 // pieces of `block_bytes` (tags across piece ends count). nullopt when no
 // regular file stands there (absent, a folder, a pipe); throws Error naming
 // the file when it exists but cannot be read.
-std::optional<std::uint64_t> count_records(const std::string& path, std::size_t block_bytes = std::size_t{1} << 20);
+std::optional<std::uint64_t> count_records(const std::string& path, std::size_t block_bytes = kStatusPieceBytes);
 
 // True when the protocol log at `path` ends with the no-data entry as its own
 // last line; false when it ends otherwise, is empty, or no regular file
@@ -38,9 +42,9 @@ std::optional<UnmappedFigures> read_unmapped_report(const std::string& path);
 
 // The number of records below the header of the invalid-rows file at `path`
 // in the dialect of the input files (quoted fields may hold line breaks,
-// blank lines are none). nullopt when no regular file stands there; throws
-// Error naming the file when it cannot be read or a quoted field is not
-// closed.
-std::optional<std::uint64_t> count_invalid_rows(const std::string& path);
+// blank lines are none), read in pieces of `block_bytes`. nullopt when no
+// regular file stands there; throws Error naming the file when it cannot be
+// read or a quoted field is not closed.
+std::optional<std::uint64_t> count_invalid_rows(const std::string& path, std::size_t block_bytes = kStatusPieceBytes);
 
 }  // namespace tarvek
