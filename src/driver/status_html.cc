@@ -213,7 +213,8 @@ void append_chart(std::string& out, const FolderStatus& f) {
     const double y = v > 0 ? zero - h : zero;
     out += "<rect class=\"bar" + std::string(v < 0 ? " neg" : "") + "\" data-month=\"" + escape(month_text(m)) +
            "\" x=\"" + coord(x + 3) + "\" y=\"" + coord(y) + "\" width=\"" + coord(kSlot - 6) + "\" height=\"" +
-           coord(h) + "\"><title>" + escape(month_text(m) + ": " + two_decimals(v)) + "</title></rect>" + label + "\n";
+           coord(h) + "\"><title>" + escape(month_text(m) + ": " + two_decimals(v)) + "</title></rect>" + label +
+           "\n";
   }
   out += "<line class=\"zero\" x1=\"" + coord(kLeft) + "\" x2=\"" + coord(width - 2) + "\" y1=\"" + coord(zero) +
          "\" y2=\"" + coord(zero) + "\"/>\n</svg></figure>\n";
