@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <limits>
 
@@ -54,6 +56,10 @@ TEST(CountRecords, NothingReadableAsAFileGivesNoFigure) {
   EXPECT_EQ(count_records((dir.path() / "absent.xml").string()), std::nullopt);
   fs::create_directories(dir.path() / "folder.xml");
   EXPECT_EQ(count_records((dir.path() / "folder.xml").string()), std::nullopt);
+  // A pipe is no file, and opening it for reading would wait for a writer.
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe.xml").c_str(), 0600), 0);
+  EXPECT_EQ(count_records((dir.path() / "pipe.xml").string()), std::nullopt);
+  EXPECT_FALSE(log_ends_with_no_data((dir.path() / "pipe.xml").string()));
   EXPECT_EQ(count_records((dir.path() / "absent/below.xml").string()), std::nullopt);
 }
 
@@ -74,6 +80,8 @@ TEST(CountRecords, UnreadableFileIsAnErrorNamingIt) {
 TEST(NoDataLog, OnlyTheLastEntryCounts) {
   const std::string info = protocol_log_entry("INFO", "Gewinn/Verlustvortrag");
   const std::string no_data = protocol_log_entry("ERROR", kNoDataMessage);
+  std::string long_log;
+  while (long_log.size() < (std::size_t{3} << 20)) long_log += info;
   struct Case {
     const char* name;
     std::optional<std::string> log;
@@ -90,6 +98,9 @@ TEST(NoDataLog, OnlyTheLastEntryCounts) {
        false},
       {"without its line end", no_data.substr(0, no_data.size() - 2), false},
       {"at another level", protocol_log_entry("INFO", kNoDataMessage), false},
+      // Longer than a piece of the reader: only its end is kept.
+      {"a long log", long_log + no_data, true},
+      {"a long log, the text at the end of its last line", long_log + "INFO:root:x" + no_data, false},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -114,6 +125,9 @@ TEST(UnmappedReport, AccountsAndGrandTotal) {
       {"exponent forms", unmapped_report({{"H-1", "1e+16"}}, "1,5e-05"), 1, 1.5e-05},
       {"infinite", unmapped_report({{"H-1", "-inf"}}, "-inf"), 1, -inf},
       {"empty total cell", unmapped_report({{"H-1", ""}}, ""), 1, std::nullopt},
+      // The grammar of amounts in the input files.
+      {"missing mark", unmapped_report({{"H-1", "NA"}}, "NA"), 1, std::nullopt},
+      {"blanks and a plus sign", unmapped_report({{"H-1", "1,5"}}, " +1,5\t"), 1, 1.5},
       {"quoted label with separator and line break", unmapped_report({{"\"H;1\"", "1,0"}, {"\"H\r\n2\"", "2,0"}}, "3,0"),
        2, 3.0},
       {"total column not last", "Konto_Nr_H\xE4ndler;CumulatedYear;Period01\r\nH-1;4,0;9,0\r\nCumulatedYear;4,0;9,0\r\n",
@@ -171,15 +185,34 @@ TEST(InvalidRows, RowsBelowTheHeader) {
       {"blank lines are no rows", "A;B\r\n1;2\r\n\r\n \t\r\n3;4\r\n", 2},
       {"LF alone and a lone CR end lines too", "A;B\n1;2\r3;4\n5;6\r\n", 3},
       {"lone CR with quotes elsewhere", "A;B\r\n1;2\r\"x\";4\r\n", 2},
+      {"a quote inside a field quotes nothing", "A;B\r\nx\"y;1\r\nz;2\r\n", 2},
+      {"plain lines around a quoted line break", "A;B\r\n1;2\r\n \r\n\"q\r\nq\";3\r\n4;5\r\n\r\n6;7", 4},
   };
   for (const Case& c : cases) {
     TempDir dir;
     const fs::path file = dir.path() / "ungueltig_2024-03.csv";
     write_file(file, c.csv);
+    // Every piece size up to past the whole text, so that each line end
+    // (and each half of a CR LF) falls on a piece end somewhere.
+    for (std::size_t block = 1; block <= c.csv.size() + 2; ++block)
+      ASSERT_EQ(count_invalid_rows(file.string(), block), c.rows) << c.name << ", pieces of " << block << " bytes";
     EXPECT_EQ(count_invalid_rows(file.string()), c.rows) << c.name;
   }
   TempDir dir;
   EXPECT_EQ(count_invalid_rows((dir.path() / "absent.csv").string()), std::nullopt);
+  // The line named is the physical line on which the record starts.
+  const std::string unclosed_csv = "A;B\r\n1;2\r\n\"a\r\nb\";3\r\n\r\n4;5\r\n\"x;1\r\n";
+  const fs::path unclosed = dir.path() / "ungueltig_2024-03.csv";
+  write_file(unclosed, unclosed_csv);
+  for (std::size_t block = 1; block <= unclosed_csv.size() + 2; ++block) {
+    try {
+      count_invalid_rows(unclosed.string(), block);
+      ADD_FAILURE() << "an unclosed quote: no error, pieces of " << block << " bytes";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("ungueltig_2024-03.csv: line 7:"), std::string::npos)
+          << e.what() << ", pieces of " << block << " bytes";
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/error_text.h"
+#include "driver/status_figure_text.h"
 
 namespace tarvek {
 
@@ -42,15 +43,6 @@ std::string escape(std::string_view text) {
   return out;
 }
 
-std::string fixed2(double x) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", x);
-  return text;
-}
-
-std::string count_text(const std::optional<std::uint64_t>& n) { return n ? std::to_string(*n) : "-"; }
-std::string total_text(const std::optional<double>& x) { return x ? fixed2(*x) : "-"; }
-
 // An axis label: short enough for the chart's margin ("-254.5k", "1.2M").
 std::string axis_text(double x) {
   char text[64];
@@ -66,9 +58,7 @@ std::string axis_text(double x) {
 
 // Coordinates in SVG user units: a number with at most two decimals.
 std::string coord(double x) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", x);
-  std::string s = text;
+  std::string s = two_decimals(x);
   while (s.back() == '0') s.pop_back();
   if (s.back() == '.') s.pop_back();
   return s == "-0" ? "0" : s;
@@ -223,7 +213,8 @@ void append_chart(std::string& out, const FolderStatus& f) {
     const double y = v > 0 ? zero - h : zero;
     out += "<rect class=\"bar" + std::string(v < 0 ? " neg" : "") + "\" data-month=\"" + escape(month_text(m)) +
            "\" x=\"" + coord(x + 3) + "\" y=\"" + coord(y) + "\" width=\"" + coord(kSlot - 6) + "\" height=\"" +
-           coord(h) + "\"><title>" + escape(month_text(m) + ": " + fixed2(v)) + "</title></rect>" + label + "\n";
+           coord(h) + "\"><title>" + escape(month_text(m) + ": " + two_decimals(v)) + "</title></rect>" + label +
+           "\n";
   }
   out += "<line class=\"zero\" x1=\"" + coord(kLeft) + "\" x2=\"" + coord(width - 2) + "\" y1=\"" + coord(zero) +
          "\" y2=\"" + coord(zero) + "\"/>\n</svg></figure>\n";

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <vector>
+
+#include "driver/status_figure_text.h"
 
 namespace tarvek {
 
@@ -16,15 +17,6 @@ constexpr std::array<const char*, kColumns> kHeadings = {"month",          "stat
 constexpr std::array<bool, kColumns> kLeft = {true, true, false, false, false, false};
 
 using Row = std::array<std::string, kColumns>;
-
-std::string count_text(const std::optional<std::uint64_t>& n) { return n ? std::to_string(*n) : "-"; }
-
-std::string total_text(const std::optional<double>& x) {
-  if (!x) return "-";
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", *x);
-  return text;
-}
 
 Row month_row(const MonthStatus& m) {
   return {m.year + "-" + m.month,           std::string(state_name(m.state)), count_text(m.records),

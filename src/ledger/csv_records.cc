@@ -206,6 +206,28 @@ bool RecordScanner::next() {
   return false;
 }
 
+std::size_t RecordScanner::skip_plain_records() {
+  std::size_t records = 0;
+  const char* p = pos_;
+  for (;;) {
+    const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end_ - p));
+    if (nl == nullptr) break;  // the line may go on past the piece
+    const char* const next_line = static_cast<const char*>(nl) + 1;
+    const char* stop = next_line - 1;
+    if (stop > p && stop[-1] == '\r') --stop;
+    const std::size_t length = static_cast<std::size_t>(stop - p);
+    // A quote may begin a field that goes on past the line, and a lone CR
+    // ends one: those lines are for next().
+    if (std::memchr(p, '"', length) != nullptr || std::memchr(p, '\r', length) != nullptr) break;
+    while (p < stop && is_blank(*p)) ++p;
+    records += p < stop;
+    ++line_;
+    p = next_line;
+  }
+  pos_ = p;
+  return records;
+}
+
 FileRecords::FileRecords(const std::string& path, std::size_t buffer_bytes)
     : file_(path, buffer_bytes), scanner_(path) {
   first_piece_ = file_.fill();
@@ -220,6 +242,15 @@ bool FileRecords::next_piece() {
     scanner_.start_piece(piece, file_.at_eof());
   } while (!scanner_.next());
   return true;
+}
+
+std::uint64_t FileRecords::count_rest() {
+  std::uint64_t records = 0;
+  for (;;) {
+    records += scanner_.skip_plain_records();
+    if (!next()) return records;
+    ++records;
+  }
 }
 
 void split_csv_records(std::string_view bytes, const std::string& path_for_errors,

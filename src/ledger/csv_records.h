@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <span>
@@ -34,6 +35,11 @@ class RecordScanner {
   bool next();
   // Bytes of the piece that the records so far (and blank lines) took up.
   std::size_t consumed() const { return static_cast<std::size_t>(pos_ - begin_); }
+  // Moves past the whole lines that follow in the piece up to the first that
+  // holds a quote or a lone CR, and returns how many records they are: as
+  // many as next() would yield, found by a search for line ends. fields()
+  // is left as it was.
+  std::size_t skip_plain_records();
 
   std::span<const std::string_view> fields() const { return {fields_.data(), count_}; }
   std::size_t line() const { return record_line_; }
@@ -86,6 +92,9 @@ class FileRecords {
   // a read failure or a quote not closed.
   bool next() { return scanner_.next() || next_piece(); }
   std::span<const std::string_view> fields() const { return scanner_.fields(); }
+  // Moves to the end of the file and returns how many records were left,
+  // without taking apart those on lines without a quote. Throws as next().
+  std::uint64_t count_rest();
   std::size_t line() const { return scanner_.line(); }
 
  private:

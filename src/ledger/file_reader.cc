@@ -75,6 +75,13 @@ std::string read_whole_file(const std::string& path) {
   return buf;
 }
 
+bool regular_file_at(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  throw cannot_read(path, errno);
+}
+
 PieceReader::PieceReader(const std::string& path, std::size_t buffer_bytes)
     : path_(path), capacity_(std::max<std::size_t>(buffer_bytes, 1)) {
   bool regular = false;

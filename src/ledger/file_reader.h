@@ -13,6 +13,12 @@ namespace tarvek {
 // The whole file as bytes. Throws Error "<path>: cannot read: <reason>".
 std::string read_whole_file(const std::string& path);
 
+// True when a regular file stands at `path`; false when nothing does (the
+// path, or a folder on the way, is absent) or something else does (a folder,
+// a pipe), so that a reader that may find either never blocks on a pipe.
+// Throws Error as above when the system cannot tell.
+bool regular_file_at(const std::string& path);
+
 // A file read front to back. The caller consumes each piece from its front;
 // what it leaves begins the next piece, followed by the bytes read since.
 class PieceReader {
