@@ -27,7 +27,7 @@ std::string status_json(const StatusReport& report) {
     for (const MonthStatus& m : f.months) {
       // JSON has no infinity.
       const bool finite = m.unmapped_total && std::isfinite(*m.unmapped_total);
-      months.push_back(Json{{"month", m.year + "-" + m.month},
+      months.push_back(Json{{"month", m.period.text()},
                             {"state", state_name(m.state)},
                             {"records", figure(m.records)},
                             {"unmapped_accounts", figure(m.unmapped_accounts)},

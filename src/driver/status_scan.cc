@@ -28,11 +28,10 @@ const StateShown& state_shown(MonthState state) { return kShown[static_cast<std:
 
 std::string_view state_name(MonthState state) { return state_shown(state).name; }
 
-MonthStatus scan_month(const std::string& base_dir, const std::string& year, const std::string& month) {
-  const PeriodFiles files = period_files(base_dir, Period{year, month});
+MonthStatus scan_month(const std::string& base_dir, const Period& period) {
+  const PeriodFiles files = period_files(base_dir, period);
   MonthStatus m;
-  m.year = year;
-  m.month = month;
+  m.period = period;
   std::error_code ec;
   // The same test as the scheduler's: whatever stands at the XML path marks
   // the month as done.
@@ -60,7 +59,7 @@ FolderStatus scan_folder(std::string name, std::string path, const std::vector<P
   FolderStatus f;
   f.name = std::move(name);
   f.path = std::move(path);
-  for (const Period& p : periods) f.months.push_back(scan_month(f.path, p.year, p.month));
+  for (const Period& p : periods) f.months.push_back(scan_month(f.path, p));
   return f;
 }
 

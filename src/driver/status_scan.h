@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/period.h"
+
 namespace tarvek {
 
 enum class MonthState {
@@ -35,7 +37,7 @@ std::string_view state_name(MonthState state);
 // One month of one base folder. A figure is nullopt when its file is absent;
 // a report left from an earlier run still counts, whatever the state.
 struct MonthStatus {
-  std::string year, month;  // texts as in the file names: "2024", "03"
+  Period period;
   MonthState state = MonthState::kNotRun;
   std::optional<std::uint64_t> records;            // Record elements of the XML file
   std::optional<std::uint64_t> unmapped_accounts;  // dealer accounts of the unmapped-account report
@@ -60,7 +62,7 @@ struct StateCounts {
 
 // State and figures of the period (year, month) below base_dir. Throws Error
 // naming the file when one exists but cannot be read or is malformed.
-MonthStatus scan_month(const std::string& base_dir, const std::string& year, const std::string& month);
+MonthStatus scan_month(const std::string& base_dir, const Period& period);
 
 // The overview of `folder` on the day of `now`: the customer folders below
 // quillor/Kunden in the order the batch start visits them, or `folder` itself

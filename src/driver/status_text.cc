@@ -19,7 +19,7 @@ constexpr std::array<bool, kColumns> kLeft = {true, true, false, false, false, f
 using Row = std::array<std::string, kColumns>;
 
 Row month_row(const MonthStatus& m) {
-  return {m.year + "-" + m.month,           std::string(state_name(m.state)), count_text(m.records),
+  return {m.period.text(),           std::string(state_name(m.state)), count_text(m.records),
           count_text(m.unmapped_accounts), total_text(m.unmapped_total),     count_text(m.invalid_rows)};
 }
 
