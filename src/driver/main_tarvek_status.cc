@@ -19,6 +19,7 @@
 #include "driver/status_scan.h"
 #include "driver/status_text.h"
 #include "output/atomic_file.h"
+#include "platform/memory.h"
 #include "table/error.h"
 #include "table/table.h"
 
@@ -124,6 +125,7 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tarvek::platform::tune_allocator();
   const std::vector<std::string> args(argv + 1, argv + argc);
   return tarvek::run_reporting_failure("tarvek-status", [&] {
     try {
