@@ -15,14 +15,16 @@ HANDLE handle_of(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle)
 // One ReadFile or WriteFile moves at most this many bytes (its count is a DWORD).
 constexpr std::size_t kLargestCall = std::size_t{1} << 30;
 
-// Opens `path` with the given access, sharing and disposition; the handle,
-// or INVALID_HANDLE_VALUE with `error` set.
-HANDLE open_file(const std::string& path, DWORD access, DWORD share, DWORD disposition, SystemError& error) {
+// Opens `path` with the given access, sharing and disposition into `handle`
+// (INVALID_HANDLE_VALUE on failure).
+SystemError open_file(const std::string& path, DWORD access, DWORD share, DWORD disposition, std::intptr_t& handle) {
+  handle = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
   std::wstring wide;
-  if ((error = to_wide(path, wide))) return INVALID_HANDLE_VALUE;
+  if (SystemError error = to_wide(path, wide)) return error;
   HANDLE h = CreateFileW(wide.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) error = failure_on(GetLastError(), wide);
-  return h;
+  if (h == INVALID_HANDLE_VALUE) return failure_on(GetLastError(), wide);
+  handle = reinterpret_cast<std::intptr_t>(h);
+  return {};
 }
 
 }  // namespace
@@ -34,29 +36,20 @@ void File::close_quietly() noexcept {
 
 SystemError File::open_to_read(const std::string& path) {
   close_quietly();
-  SystemError error;
   // Others may go on reading, writing, renaming and deleting: a run must not
   // stand in the way of the bookkeeping system's next export.
-  HANDLE h = open_file(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, error);
-  handle_ = reinterpret_cast<std::intptr_t>(h);
-  return error;
+  return open_file(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, handle_);
 }
 
 SystemError File::create_new(const std::string& path) {
   close_quietly();
-  SystemError error;
-  HANDLE h = open_file(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW, error);
-  handle_ = reinterpret_cast<std::intptr_t>(h);
-  return error;
+  return open_file(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW, handle_);
 }
 
 SystemError File::create_or_empty(const std::string& path) {
   close_quietly();
-  SystemError error;
   // Readers may look at the file while it grows (a protocol log).
-  HANDLE h = open_file(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_ALWAYS, error);
-  handle_ = reinterpret_cast<std::intptr_t>(h);
-  return error;
+  return open_file(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_ALWAYS, handle_);
 }
 
 SystemError File::size(std::size_t& bytes, bool& regular) const {
