@@ -19,7 +19,6 @@
 #include "driver/status_scan.h"
 #include "driver/status_text.h"
 #include "output/atomic_file.h"
-#include "platform/memory.h"
 #include "table/error.h"
 #include "table/table.h"
 
@@ -125,7 +124,7 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tarvek::platform::tune_allocator();
+  // No tune_allocator(): the buffer of each file the overview reads would be mapped afresh.
   const std::vector<std::string> args(argv + 1, argv + argc);
   return tarvek::run_reporting_failure("tarvek-status", [&] {
     try {

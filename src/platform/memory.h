@@ -15,7 +15,9 @@ void advise_huge_pages(const void* data, std::size_t bytes);
 
 // Sets up the allocator as tuning.h says: one heap for every thread, blocks
 // from kMapBlocksFrom mapped on their own and given back when freed, small
-// blocks' freed memory kept. Call once at the start of main. Never fails.
+// blocks' freed memory kept. Call once at the start of main, in a program
+// whose large blocks live long (a month's tables); one that reads many files
+// with a fresh buffer each is faster without. Never fails.
 void tune_allocator();
 
 // `bytes` of fresh memory apart from the heap, in whole pages and
