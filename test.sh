@@ -6,6 +6,15 @@ cd "$(dirname "$0")"
 . ./scripts_common.sh
 tarvek_install
 
+# Only the platform layer asks the operating system: outside src/platform a
+# file includes the standard library's headers, those of the libraries in
+# use and the compiler's SSE2 intrinsics, and no system header.
+if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<' src | grep -v '^src/platform/' |
+   grep -vE '<([a-z_0-9]+|(absl|re2|fast_float|nlohmann)/[^>]+|pugixml\.hpp|emmintrin\.h)>'; then
+  echo "system headers outside src/platform (listed above)" >&2
+  exit 1
+fi
+
 tarvek_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir build --output-on-failure -j2
 

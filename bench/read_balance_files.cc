@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <iostream>
 
-#include "driver/allocator.h"
 #include "ledger/balance_folder.h"
 #include "ledger/balance_rows.h"
+#include "platform/memory.h"
 
 int main() {
-  tarvek::tune_allocator();
+  tarvek::platform::tune_allocator();
   try {
     const std::string base = std::filesystem::current_path().string();
     std::vector<std::string> paths = tarvek::list_balance_files(base + "/data");

@@ -1,11 +1,9 @@
 #include "driver/base_folders.h"
 
-#include <filesystem>
+#include <vector>
 
+#include "platform/folder.h"
 #include "table/error.h"
-#include "table/table.h"
-
-namespace fs = std::filesystem;
 
 namespace tarvek {
 
@@ -13,21 +11,17 @@ std::string customers_dir(const std::string& working_dir) { return working_dir +
 
 Coverage coverage(const std::string& working_dir) {
   const std::string customers = customers_dir(working_dir);
-  std::error_code ec;
-  if (!fs::exists(fs::symlink_status(customers, ec))) return Coverage::kWorkingDir;
+  if (!platform::exists(customers)) return Coverage::kWorkingDir;
   // A file at that path is listed as no folder: nothing is covered.
-  return fs::is_directory(customers, ec) ? Coverage::kCustomers : Coverage::kNothing;
+  return platform::is_folder(customers) ? Coverage::kCustomers : Coverage::kNothing;
 }
 
 void for_each_customer_folder(const std::string& dir, const std::function<void(const std::string& name)>& visit) {
-  std::error_code ec;
-  fs::directory_iterator it(dir, ec);
-  if (ec) throw Error(dir + ": cannot list folder: " + ec.message());
-  for (const fs::directory_entry& entry : it) {
-    std::error_code dir_ec;
-    if (!entry.is_directory(dir_ec)) continue;
-    visit(entry.path().filename().string());
-  }
+  std::vector<std::string> names;
+  if (const platform::SystemError error = platform::list_folder(dir, names))
+    throw Error(dir + ": cannot list folder: " + error.reason());
+  for (const std::string& name : names)
+    if (platform::is_folder(dir + "/" + name)) visit(name);
 }
 
 }  // namespace tarvek

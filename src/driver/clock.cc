@@ -1,13 +1,10 @@
 #include "driver/clock.h"
 
+#include "platform/process.h"
+
 namespace tarvek {
 
-std::tm local_now() {
-  std::time_t now = std::time(nullptr);
-  std::tm out{};
-  localtime_r(&now, &out);
-  return out;
-}
+std::tm local_now() { return platform::local_time(std::time(nullptr)); }
 
 Clock fixed_clock(int year, int month, int day, int hour, int minute, int second) {
   std::tm t{};

@@ -3,7 +3,6 @@
 #include <iostream>
 #include <ostream>
 
-#include "driver/allocator.h"
 #include "driver/error_text.h"
 #include "driver/version.h"
 
@@ -38,7 +37,6 @@ int main_without_arguments(std::string_view program, std::string_view usage, int
                            const std::function<void()>& body) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (std::optional<int> status = check_no_arguments(program, usage, args, std::cout, std::cerr)) return *status;
-  tune_allocator();
   return run_reporting_failure(program, [&] {
     body();
     return 0;

@@ -41,9 +41,8 @@ std::optional<int> check_no_arguments(std::string_view program, std::string_view
                                       const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The whole main of a program that takes no arguments: answers the command
-// line as check_no_arguments does, or else runs `body` with the allocator
-// kept warm and reports a failure as run_reporting_failure does. Returns the
-// exit status.
+// line as check_no_arguments does, or else runs `body` and reports a
+// failure as run_reporting_failure does. Returns the exit status.
 int main_without_arguments(std::string_view program, std::string_view usage, int argc, char** argv,
                            const std::function<void()>& body);
 

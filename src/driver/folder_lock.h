@@ -1,11 +1,12 @@
 // One run at a time per base folder: a run holds an exclusive lock on the
 // folder while it exports it, and a second run on the same folder waits until
-// the first ends. The lock sits on the folder's own directory descriptor, so
-// it adds no file, and the system drops it when the process ends, however it
-// ends.
+// the first ends. The system drops the lock when the process ends, however
+// it ends (platform/folder_lock.h).
 #pragma once
 
 #include <string>
+
+#include "platform/file.h"
 
 namespace tarvek {
 
@@ -15,12 +16,12 @@ class FolderLock {
   // Error "<folder>: cannot lock folder: <reason>".
   explicit FolderLock(const std::string& folder);
   // Releases the lock.
-  ~FolderLock();
+  ~FolderLock() = default;
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
  private:
-  int fd_;
+  platform::File lock_;
 };
 
 }  // namespace tarvek

@@ -7,6 +7,7 @@
 
 #include "driver/command_line.h"
 #include "driver/tarvek.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr std::string_view kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  tarvek::platform::tune_allocator();
   const std::string usage = std::string(kUsage) + std::string(tarvek::kBaseFolderUsage);
   return tarvek::main_without_arguments("tarvek", usage, argc, argv,
                                         [] { tarvek::tarvek_main(std::filesystem::current_path().string(), std::cout); });

@@ -6,6 +6,7 @@
 
 #include "driver/command_line.h"
 #include "driver/tarvek.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr std::string_view kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  tarvek::platform::tune_allocator();
   const std::string usage = std::string(kUsage) + std::string(tarvek::kBaseFolderUsage);
   return tarvek::main_without_arguments("tarvek2", usage, argc, argv,
                                         [] { tarvek::tarvek_export(std::filesystem::current_path().string()); });

@@ -11,6 +11,7 @@
 #include "driver/command_line.h"
 #include "driver/error_text.h"
 #include "output/converters.h"
+#include "platform/memory.h"
 #include "table/digits.h"
 #include "table/table.h"
 
@@ -91,6 +92,7 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tarvek::platform::tune_allocator();
   const std::vector<std::string> args(argv + 1, argv + argc);
   return tarvek::run_reporting_failure("tarvek-convert", [&] {
     try {

@@ -124,6 +124,7 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // No tune_allocator(): the buffer of each file the overview reads would be mapped afresh.
   const std::vector<std::string> args(argv + 1, argv + argc);
   return tarvek::run_reporting_failure("tarvek-status", [&] {
     try {

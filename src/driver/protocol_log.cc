@@ -1,36 +1,26 @@
 #include "driver/protocol_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <utility>
 
-#include <cerrno>
-#include <cstring>
-
-#include "output/atomic_file.h"
 #include "table/error.h"
 #include "table/latin1.h"
 #include "table/table.h"
 
 namespace tarvek {
 
-ProtocolLog::~ProtocolLog() {
-  // Nothing is buffered, so a failing close loses nothing.
-  if (fd_ >= 0) ::close(fd_);
-}
-
 void ProtocolLog::open(const std::string& path) {
   close();
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw Error(path + ": cannot open protocol log: " + std::strerror(errno));
-  fd_ = fd;
+  platform::File file;
+  if (const platform::SystemError error = file.create_or_empty(path))
+    throw Error(path + ": cannot open protocol log: " + error.reason());
+  file_ = std::move(file);
   path_ = path;
 }
 
 void ProtocolLog::close() {
-  if (fd_ < 0) return;
-  int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) throw Error(path_ + ": cannot close protocol log: " + std::strerror(errno));
+  if (!file_.is_open()) return;
+  if (const platform::SystemError error = file_.close())
+    throw Error(path_ + ": cannot close protocol log: " + error.reason());
 }
 
 void ProtocolLog::info(std::string_view latin1_message) { write_entry("INFO", latin1_message); }
@@ -57,10 +47,11 @@ std::string protocol_log_entry(std::string_view level, std::string_view message)
 }
 
 void ProtocolLog::write_entry(std::string_view level, std::string_view message) {
-  if (fd_ < 0) return;
+  if (!file_.is_open()) return;
   const std::string entry = protocol_log_entry(level, message);
   // One write per entry, so that it reaches the file at once.
-  if (!write_all(fd_, entry)) throw Error(path_ + ": cannot write protocol log: " + std::strerror(errno));
+  if (const platform::SystemError error = file_.write(entry))
+    throw Error(path_ + ": cannot write protocol log: " + error.reason());
 }
 
 }  // namespace tarvek

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file.h"
+
 namespace tarvek {
 
 // The message of the no-data stop. As the last entry of a month's log it
@@ -22,7 +24,9 @@ std::string protocol_log_entry(std::string_view level, std::string_view latin1_m
 class ProtocolLog {
  public:
   ProtocolLog() = default;
-  ~ProtocolLog();
+  // Closes the open log; nothing is buffered, so a failing close loses
+  // nothing.
+  ~ProtocolLog() = default;
   ProtocolLog(const ProtocolLog&) = delete;
   ProtocolLog& operator=(const ProtocolLog&) = delete;
 
@@ -41,7 +45,7 @@ class ProtocolLog {
   void close();
 
   // True while a log file is open.
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return file_.is_open(); }
   // The path of the open (or last opened) log.
   const std::string& path() const { return path_; }
 
@@ -49,7 +53,7 @@ class ProtocolLog {
 
   void write_entry(std::string_view level, std::string_view message);
 
-  int fd_ = -1;
+  platform::File file_;
   std::string path_;
 };
 

@@ -1,7 +1,5 @@
 #include "ledger/balance_rows.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <deque>
 #include <future>
@@ -9,15 +7,14 @@
 
 #include "ledger/balance_join.h"
 #include "ledger/input_csv.h"
+#include "platform/file.h"
+#include "platform/tuning.h"
 #include "table/error.h"
 #include "table/names.h"
 
 namespace tarvek {
 
 namespace {
-
-// Each file read at a time holds its own table until it is joined.
-constexpr std::size_t kFilesReadAtATime = 2;
 
 InputOptions balance_options(std::size_t reserve_bytes) {
   InputOptions options;
@@ -53,10 +50,7 @@ Table read_balance_file(const std::string& path, std::size_t reserve_bytes) {
 
 std::size_t total_file_bytes(const std::vector<std::string>& paths) {
   std::size_t total = 0;
-  for (const std::string& p : paths) {
-    struct stat info {};
-    if (::stat(p.c_str(), &info) == 0 && info.st_size > 0) total += static_cast<std::size_t>(info.st_size);
-  }
+  for (const std::string& p : paths) total += platform::file_size_or_zero(p);
   return total;
 }
 
@@ -68,9 +62,10 @@ Table read_balance_rows(const std::string& data_dir, const std::vector<std::stri
   // table is held at a time. Joining one file after the other gives the
   // same table as joining all at once (the kind rules combine pairwise).
   const std::size_t total_bytes = total_file_bytes(paths);
-  // Two files are read at a time, each on a core of its own, while this
-  // thread joins them in order: the first failing file in order is the one
-  // whose error is thrown, as when they are read one by one.
+  // Files are read a few at a time (each holding its own table until it is
+  // joined), each on a core of its own, while this thread joins them in
+  // order: the first failing file in order is the one whose error is
+  // thrown, as when they are read one by one.
   std::deque<std::future<Table>> reading;
   std::size_t next = 0;
   auto read_next = [&] {
@@ -108,7 +103,8 @@ BalanceRows read_balance_rows_and_amounts(const std::string& data_dir, const std
   // Room for the amounts of all rows before any file is read: room that
   // grows leaves the old room unused, and room taken after a file's table
   // keeps that table's room from the next file.
-  if (!paths.empty() && total_bytes > 0) out.amounts.reserve(estimate_rows(paths[0], total_bytes) * 11 / 10);
+  if (!paths.empty() && total_bytes > 0)
+    out.amounts.reserve(estimate_rows(paths[0], total_bytes) * kAmountRoomPercent / 100);
   out.rows = read_balance_rows(data_dir, paths, nullptr, [&](Table& file, std::size_t first_row, const std::string& path) {
     out.origin.paths.push_back(path);
     out.origin.first_rows.push_back(first_row);

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "table/distinct_texts.h"
 #include "table/digits.h"
+#include "table/distinct_texts.h"
 #include "table/error.h"
-#include "table/huge_pages.h"
 #include "table/names.h"
 #include "table/number_text.h"
+#include "table/reserve_large.h"
 
 namespace tarvek {
 
@@ -140,8 +140,7 @@ PeriodClasses rows_by_period_class(const Column& period, const FilterKeys& keys,
     std::vector<std::uint32_t>* lists[3] = {&out.opening, &out.prev_year, &out.window};
     std::uint32_t* at[3];
     for (int c = 0; c < 3; ++c) {
-      lists[c]->reserve(sizes[c] + 1);
-      prefer_huge_pages(*lists[c]);
+      reserve_large(*lists[c], sizes[c] + 1);
       lists[c]->resize(sizes[c] + 1);
       at[c] = lists[c]->data();
     }
@@ -222,10 +221,8 @@ BookingSet assemble_bookings(const Table& balance_rows, const BalanceAmounts& am
   std::vector<Row> rows;
   std::vector<double> values;
   std::vector<std::size_t> without_amount;  // positions of the rows without amount, which are few
-  rows.reserve(balance_opening.size() + 1 + 2 * window.size());
-  prefer_huge_pages(rows);
-  values.reserve(rows.capacity());
-  prefer_huge_pages(values);
+  reserve_large(rows, balance_opening.size() + 1 + 2 * window.size());
+  reserve_large(values, rows.capacity());
   // The amount is taken apart at once: an optional copied through memory
   // stalls the loop over a million rows.
   auto add = [&](Row row, std::optional<double> a) {

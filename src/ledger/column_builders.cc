@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "table/huge_pages.h"
+#include "table/reserve_large.h"
 #include "table/table.h"
 
 namespace tarvek {
@@ -25,8 +25,7 @@ void TextColumnBuilder::make_last(std::string_view s) {
 }
 
 NumberColumnBuilder::NumberColumnBuilder(std::size_t rows, bool never_int) : int_column_(!never_int) {
-  doubles_.reserve(rows);
-  prefer_huge_pages(doubles_);
+  reserve_large(doubles_, rows);
   if (int_column_) ints_.reserve(rows);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ledger/number_scan.h"
+#include "platform/tuning.h"
 #include "table/column.h"
 
 namespace tarvek {
@@ -39,19 +40,19 @@ class TextColumnBuilder {
     std::string_view text;  // kept in the pool; empty: no text yet
     std::uint32_t code = 0;
   };
-  // The slot of a text among kRecent: its length and last four bytes, in
-  // which recurring texts differ (period keys in their last two), mixed so
-  // that the keys of a year fall into different slots.
-  static constexpr unsigned kRecentBits = 7;
+  // The slot of a text among those remembered (kRecentTextBits): its length
+  // and last four bytes, in which recurring texts differ (period keys in
+  // their last two), mixed so that the keys of a year fall into different
+  // slots.
   static std::size_t recent_slot(std::string_view text) {
     std::uint32_t h = static_cast<std::uint32_t>(text.size());
     for (std::size_t i = text.size() > 4 ? text.size() - 4 : 0; i < text.size(); ++i)
       h = (h ^ static_cast<unsigned char>(text[i])) * 0x9E3779B1u;
-    return h >> (32 - kRecentBits);
+    return h >> (32 - kRecentTextBits);
   }
 
   Column column_;
-  std::array<Recent, std::size_t{1} << kRecentBits> recent_{};
+  std::array<Recent, std::size_t{1} << kRecentTextBits> recent_{};
   bool missing_words_;
   bool has_last_ = false;
   std::string_view last_;  // the text of the last cell pushed, kept in the pool

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file.h"
+
 namespace tarvek {
 
 // The whole file as bytes. Throws Error "<path>: cannot read: <reason>".
@@ -27,7 +29,6 @@ class PieceReader {
   // a regular file and one byte) is allocated on the first fill. Throws Error
   // "<path>: cannot read: <reason>".
   PieceReader(const std::string& path, std::size_t buffer_bytes);
-  ~PieceReader();
   PieceReader(const PieceReader&) = delete;
   PieceReader& operator=(const PieceReader&) = delete;
 
@@ -46,7 +47,7 @@ class PieceReader {
 
  private:
   std::string path_;
-  int fd_ = -1;
+  platform::File file_;
   std::size_t file_size_ = 0;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;  // of buffer_

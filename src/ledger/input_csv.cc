@@ -11,7 +11,6 @@
 #include "ledger/csv_records.h"
 #include "ledger/header_hint.h"
 #include "table/error.h"
-#include "table/huge_pages.h"
 #include "table/names.h"
 
 namespace tarvek {
@@ -68,14 +67,12 @@ bool always_double(const InputOptions& options, const std::string& name) {
 }
 
 // Rows to make room for in `bytes` of input, from the line density of the
-// first piece. Lines differ in length along a file too, by a percent or so:
-// a sixteenth to spare keeps a column from outgrowing its room near the
-// end, which would copy it whole into fresh memory.
+// first piece, and some to spare (kRowEstimateSpareShare).
 std::size_t expected_rows(std::string_view first_piece, std::size_t bytes) {
   if (first_piece.empty()) return 0;
   const std::size_t lines = static_cast<std::size_t>(std::count(first_piece.begin(), first_piece.end(), '\n')) + 1;
   const std::size_t rows = lines * bytes / first_piece.size();
-  return rows + rows / 16 + 16;
+  return rows + rows / kRowEstimateSpareShare + 16;
 }
 
 // The columns of one file while its records are read.
@@ -147,11 +144,9 @@ std::size_t estimate_rows(const std::string& path, std::size_t bytes) {
 Table read_input_csv(const std::string& path, const InputOptions& options) {
   FileRecords records(path, options.read_buffer_bytes);
   const std::size_t rows = expected_rows(records.first_piece(), records.file_size());
-  // Room for further files in the text columns: lines differ in length
-  // from file to file, and room that is never written costs address space
-  // only.
+  // Room for further files in the text columns (kJoinedTextRoomFactor).
   const std::size_t text_rows = options.reserve_bytes > records.file_size()
-                                    ? 2 * expected_rows(records.first_piece(), options.reserve_bytes)
+                                    ? kJoinedTextRoomFactor * expected_rows(records.first_piece(), options.reserve_bytes)
                                     : rows;
   const Header header = read_header(records, path, options);
   const std::size_t ncols = header.names.size(), ntext = header.text_columns;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tuning.h"
 #include "table/table.h"
 
 namespace tarvek {
@@ -17,7 +18,7 @@ struct InputOptions {
   std::vector<std::string> always_double;  // inferred columns never read as whole numbers
   std::vector<std::string> required;       // names the header must hold, else an error names the file
   std::size_t reserve_bytes = 0;           // size the text columns for at least this many bytes of input
-  std::size_t read_buffer_bytes = 1u << 20;  // the file is read in pieces of this size (at least 1)
+  std::size_t read_buffer_bytes = kReadPieceBytes;  // the file is read in pieces of this size (at least 1)
 };
 
 // Reads one input file whole. The first record names the columns (an empty

@@ -4,10 +4,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/tuning.h"
 #include "table/digits.h"
 #include "table/error.h"
-#include "table/huge_pages.h"
 #include "table/names.h"
+#include "table/reserve_large.h"
 
 namespace tarvek {
 
@@ -80,8 +81,7 @@ JoinOrder::JoinOrder(const Column& dealer, DealerTranslations& dealers) {
   std::vector<std::uint32_t> group_of_code(coded ? dealer.pool_size() : 0, kNoGroup);
   std::unordered_map<std::string_view, std::uint32_t> group_of_text;
   std::vector<std::uint32_t> row_group;
-  row_group.reserve(dealer.size());
-  prefer_huge_pages(row_group);
+  reserve_large(row_group, dealer.size());
   row_group.resize(dealer.size(), kNoGroup);
   std::vector<std::uint32_t> group_bookings;  // by group: its number of booking rows
   for (std::size_t r = 0, n = dealer.size(); r < n; ++r) {
@@ -114,8 +114,7 @@ JoinOrder::JoinOrder(const Column& dealer, DealerTranslations& dealers) {
     starts_[g + 1] = starts_[g] + group_bookings[g];
     rows_ += std::size_t{group_bookings[g]} * translations_[g].size();
   }
-  bookings_.reserve(starts_.back());
-  prefer_huge_pages(bookings_);
+  reserve_large(bookings_, starts_.back());
   bookings_.resize(starts_.back());
   for (std::size_t r = 0; r < row_group.size(); ++r)
     if (row_group[r] != kNoGroup) bookings_[next[row_group[r]]++] = static_cast<std::uint32_t>(r);
@@ -244,7 +243,7 @@ std::vector<std::size_t> first_distinct(const std::vector<const Column*>& column
     for (std::size_t i = 0; i < codes.size(); ++i) key = key * radix[i] + (*codes[i])[r];
     return key;
   };
-  if (fits && radix_product <= (1u << 24)) {  // few makes and sites: a table of flags
+  if (fits && radix_product <= kFlagTableLimit) {  // few makes and sites: a table of flags
     std::vector<std::uint8_t> seen(radix_product, 0);
     for (std::size_t r = 0; r < rows; ++r) {
       std::uint64_t key = number_key(r);

@@ -7,8 +7,8 @@
 
 #include "table/compensated_sum.h"
 #include "table/error.h"
-#include "table/huge_pages.h"
 #include "table/names.h"
+#include "table/reserve_large.h"
 
 namespace tarvek {
 
@@ -276,8 +276,7 @@ PivotWithKeys pivot_rows(const Rows& rows, const Column& key, const Column& peri
   const std::size_t nk = keys.texts.size(), np = sorted_periods.size();
   s.np = np;
   // Tens of megabytes on an account-rich month: faulted in by huge pages.
-  s.cells.reserve(nk * np);
-  prefer_huge_pages(s.cells);
+  reserve_large(s.cells, nk * np);
   s.cells.resize(nk * np);
   s.booked.resize(nk * np);
   s.row_total.resize(nk);

@@ -21,10 +21,6 @@ using FileText = std::function<void(const TextSink&)>;
 // killed run left behind.
 inline constexpr std::string_view kTemporaryPrefix = ".tarvek-tmp-";
 
-// Writes all bytes to the open file, resuming after short writes and
-// interrupted calls; false (errno set) on failure.
-bool write_all(int fd, std::string_view bytes);
-
 // Writes the bytes to a temporary file in the folder of `path`, flushes it to
 // disk, then renames it over `path`. Throws Error "<path>: cannot write:
 // <reason>" on any failure, after removing the temporary file.

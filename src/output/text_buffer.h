@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/tuning.h"
+
 namespace tarvek {
 
 // Where a writer hands a text piece by piece, front to back.
@@ -19,10 +21,12 @@ using TextSink = std::function<void(std::string_view)>;
 
 class TextBuffer {
  public:
-  // Hands the text to `sink` in pieces of about 128 KiB as it is
+  // Hands the text to `sink` in pieces of about kSinkPieceBytes as it is
   // written, instead of keeping it whole; finish() hands over the rest.
   explicit TextBuffer(TextSink sink)
-      : sink_(std::move(sink)), piece_(std::make_unique_for_overwrite<char[]>(kSinkPiece)), piece_size_(kSinkPiece) {
+      : sink_(std::move(sink)),
+        piece_(std::make_unique_for_overwrite<char[]>(kSinkPieceBytes)),
+        piece_size_(kSinkPieceBytes) {
     // Not filled in advance: a short file touches only the pages it needs.
     cursor_ = piece_.get();
     end_ = cursor_ + piece_size_;
@@ -69,14 +73,6 @@ class TextBuffer {
   }
 
  private:
-  // Room is made in steps that stay in the cache until they are written.
-  static constexpr std::size_t kStep = 64 * 1024;
-
-  // Below the size from which blocks are mapped on their own: the piece
-  // comes from the heap, where the next file's piece finds the same block
-  // again instead of pages the kernel must map and clear.
-  static constexpr std::size_t kSinkPiece = std::size_t{128} << 10;
-
   // Hands the bytes written so far to the sink and starts over.
   void drain() {
     const auto used = static_cast<std::size_t>(cursor_ - piece_.get());
@@ -99,7 +95,7 @@ class TextBuffer {
       return;
     }
     const auto used = static_cast<std::size_t>(cursor_ - text_.data());
-    text_.resize(used + (n > kStep ? n : kStep));
+    text_.resize(used + (n > kTextStepBytes ? n : kTextStepBytes));
     cursor_ = text_.data() + used;
     end_ = text_.data() + text_.size();
   }

@@ -4,24 +4,18 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/tuning.h"
 #include "table/error.h"
-#include "table/huge_pages.h"
+#include "table/reserve_large.h"
 #include "table/table.h"
 
 namespace tarvek {
-
-namespace {
-
-// Most texts are short: a block holds thousands of them.
-constexpr std::size_t kTextBlock = 64 * 1024;
-
-}  // namespace
 
 std::string_view TextPool::store(std::string_view text) {
   if (text.empty()) return std::string_view("", 0);
   longest_ = std::max(longest_, text.size());
   if (text.size() > left_) {
-    const std::size_t size = std::max(kTextBlock, text.size());
+    const std::size_t size = std::max(kTextBlockBytes, text.size());
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
     free_ = blocks_.back().get();
     left_ = size;
@@ -243,8 +237,7 @@ Column Column::take(const std::vector<Index>& rows) const {
   // `blank()` gives the value of a gap; it is asked for at the first gap only.
   // The room is made first and filled by index: millions of rows a month.
   auto pick = [&](const auto& src, auto& dst, auto blank) {
-    dst.reserve(rows.size());
-    prefer_huge_pages(dst);
+    reserve_large(dst, rows.size());
     dst.resize(rows.size());
     auto* out = dst.data();
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -343,16 +336,13 @@ void Column::append(const Column& other) {
 void Column::reserve(std::size_t n) {
   switch (kind_) {
     case ColumnKind::Text:
-      codes_.reserve(n);
-      prefer_huge_pages(codes_);
+      reserve_large(codes_, n);
       break;
     case ColumnKind::Int:
-      ints_.reserve(n);
-      prefer_huge_pages(ints_);
+      reserve_large(ints_, n);
       break;
     case ColumnKind::Double:
-      doubles_.reserve(n);
-      prefer_huge_pages(doubles_);
+      reserve_large(doubles_, n);
       break;
     case ColumnKind::Flag: flags_.reserve(n); break;
     case ColumnKind::Mixed: cells_.reserve(n); break;

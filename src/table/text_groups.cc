@@ -5,15 +5,13 @@
 #include <optional>
 #include <utility>
 
+#include "platform/tuning.h"
 #include "table/distinct_texts.h"
 #include "table/error.h"
 
 namespace tarvek {
 
 namespace {
-
-// Keys of up to this many bits are ordered by counting rather than sorting.
-constexpr unsigned kCountedBits = 16;
 
 // Positions 0 .. n-1 (of rows with k ranks each) ordered by their k ranks in `key_ranks`, then by position.
 std::vector<std::uint32_t> tuple_order(const std::vector<std::uint32_t>& key_ranks, std::size_t k, std::size_t n) {
@@ -46,7 +44,7 @@ std::optional<std::vector<std::uint32_t>> packed_order(const std::vector<std::ui
     return key;
   };
   std::vector<std::uint32_t> order(n);
-  if (total <= kCountedBits) {
+  if (total <= kCountedKeyBits) {
     // Few keys (the account kinds and classes): counted, which keeps row order.
     std::vector<std::uint32_t> start((std::size_t{1} << total) + 1, 0);
     for (std::size_t i = 0; i < n; ++i) ++start[packed(i) + 1];

@@ -1,0 +1,37 @@
+// Folders as the system keeps them: their entries in the order the file
+// system lists them, what a path is, making folders, and flushing a folder's
+// entries to disk. Paths are the program's byte texts, which Windows reads as
+// UTF-8; names come back in the same form.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/system_error.h"
+
+namespace tarvek::platform {
+
+// The names of the entries of `folder` ("." and ".." left out) into `names`,
+// in the order the file system lists them, unsorted. A folder that does not
+// exist fails with is_missing().
+[[nodiscard]] SystemError list_folder(const std::string& folder, std::vector<std::string>& names);
+
+// True when `path` is a folder or a link to one; false when it is anything
+// else, does not exist or cannot be examined.
+bool is_folder(const std::string& path);
+
+// True when anything is at `path`, a link that leads nowhere included; false
+// when nothing is or it cannot be examined.
+bool exists(const std::string& path);
+
+// Makes the folder `path` and each missing folder above it; a folder that
+// exists already is no failure.
+[[nodiscard]] SystemError create_folders(const std::string& path);
+
+// Flushes the entries of the folder `path` to disk, so that the renames done
+// in it so far survive a power loss. Where the system flushes no folder
+// (Windows: its renames are written through) or the file system cannot, it
+// checks only that `path` is a folder.
+[[nodiscard]] SystemError flush_folder(const std::string& path);
+
+}  // namespace tarvek::platform

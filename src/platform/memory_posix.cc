@@ -1,0 +1,48 @@
+#include <sys/mman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <cstdint>
+
+#include "platform/memory.h"
+#include "platform/tuning.h"
+
+namespace tarvek::platform {
+
+namespace {
+
+// The huge pages of x86-64 and of most arm64 kernels.
+constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+
+}  // namespace
+
+void advise_huge_pages(const void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  if (bytes < kHugePage) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
+void tune_allocator() {
+#if defined(__GLIBC__)
+  mallopt(M_ARENA_MAX, kAllocatorHeaps);
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMapBlocksFrom));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeepFreedHeapBytes));
+#endif
+}
+
+char* map_pages(std::size_t bytes) {
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+}
+
+void unmap_pages(char* data, std::size_t bytes) { ::munmap(data, bytes); }
+
+}  // namespace tarvek::platform

@@ -1,0 +1,92 @@
+// Every tuning knob of the program in one place: sizes, counts and
+// thresholds chosen for speed or memory, none of which changes an output
+// byte. Each says why it has its value; measure with ./bench.sh before
+// changing one.
+#pragma once
+
+#include <cstddef>
+
+namespace tarvek {
+
+// Reading the inputs
+
+// Balance files read at once, each on a thread of its own, while the main
+// thread joins them in order: the machines this runs on have two cores.
+inline constexpr std::size_t kFilesReadAtATime = 2;
+// An input file is read in pieces of this size: few read calls, and the
+// memory of one piece whatever the size of the file.
+inline constexpr std::size_t kReadPieceBytes = std::size_t{1} << 20;
+// A text column remembers its recent texts in 2^7 = 128 slots: enough that
+// the fourteen period keys of a year do not evict each other.
+inline constexpr unsigned kRecentTextBits = 7;
+// Rows estimated from a file's first piece get a sixteenth to spare: lines
+// differ in length along a file by a percent or so, and a column that
+// outgrows its room near the end is copied whole into fresh memory.
+inline constexpr std::size_t kRowEstimateSpareShare = 16;
+// The first balance file's text columns get room for twice the rows the
+// other files' bytes suggest: lines differ in length from file to file, and
+// room never written costs address space only.
+inline constexpr std::size_t kJoinedTextRoomFactor = 2;
+// The amounts of all balance rows get room for a tenth more rows than the
+// first file's line density suggests, for the same reason.
+inline constexpr std::size_t kAmountRoomPercent = 110;
+
+// Tables
+
+// Texts are kept in blocks of this size: most texts are short, so a block
+// holds thousands of them and costs one allocation.
+inline constexpr std::size_t kTextBlockBytes = std::size_t{64} << 10;
+// Group keys of up to this many bits (the account kinds and classes) are
+// ordered by counting, with a table of at most 2^16 counts, rather than by
+// sorting.
+inline constexpr unsigned kCountedKeyBits = 16;
+// Combinations of up to this many possible values (makes times sites) are
+// told apart by a table of one flag each (16 MiB at most), rather than by a
+// hash set.
+inline constexpr std::size_t kFlagTableLimit = std::size_t{1} << 24;
+
+// Writing the outputs
+
+// A text made whole grows in steps of this size, which stay in the cache
+// until they are written.
+inline constexpr std::size_t kTextStepBytes = std::size_t{64} << 10;
+// A text written as it is made goes to its file in pieces of this size.
+inline constexpr std::size_t kSinkPieceBytes = std::size_t{128} << 10;
+// Files from this size on are written past the page cache: each is flushed
+// at once anyway, and on a virtual machine the copy into fresh page-cache
+// pages costs several times the disk write itself.
+inline constexpr std::size_t kDirectFrom = std::size_t{1} << 20;
+// Writes past the cache go from page-aligned memory in whole multiples of
+// the largest logical block size of common disks.
+inline constexpr std::size_t kDirectAlign = 4096;
+// Writes past the cache go in chunks of this size, one on its way to the
+// disk while the next fills: large enough that the disk waits little.
+inline constexpr std::size_t kDirectChunk = std::size_t{4} << 20;
+// A file past this many bytes has its chunk buffers filled whole: their
+// untouched pages are asked for as huge pages, a few faults instead of a
+// thousand. A smaller file touches only the small pages it needs.
+inline constexpr std::size_t kHugePagesFrom = std::size_t{64} << 10;
+
+// Memory
+
+// One heap for all threads: a month is worked out on one thread while the
+// month before is written on another, and a second thread's own heap would
+// keep its blocks apart from the memory the main thread frees and reuses.
+inline constexpr int kAllocatorHeaps = 1;
+// Blocks from this size on are mapped on their own, so that each goes back
+// whole when freed and leaves no hole that a larger one does not fit. The
+// columns of a month's working table (some hundred kilobytes each) count:
+// from the heap, they leave holes that grow the process month by month.
+inline constexpr std::size_t kMapBlocksFrom = std::size_t{256} << 10;
+// The heap keeps up to this much freed memory of small blocks for reuse
+// instead of giving it back to the system.
+inline constexpr std::size_t kKeepFreedHeapBytes = std::size_t{256} << 20;
+
+// A piece written as it is made comes from the heap, where the next file's
+// piece finds the same block again instead of pages the system must map
+// and clear.
+static_assert(kSinkPieceBytes < kMapBlocksFrom);
+// Chunks written past the cache are whole blocks.
+static_assert(kDirectChunk % kDirectAlign == 0);
+
+}  // namespace tarvek

@@ -1,0 +1,35 @@
+// The writer of large files hands full chunks to a thread of its own: a
+// write that fails there must still reach the caller, whether the chunk is
+// the last one (told by finish) or one before (told by the next add).
+#include "platform/block_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/tuning.h"
+
+namespace tarvek {
+namespace {
+
+TEST(BlockWriter, AFailedChunkWriteIsNeverLost) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::size_t sizes[] = {kDirectChunk - 1, kDirectChunk, kDirectChunk + 1, 2 * kDirectChunk + 12345};
+  for (std::size_t size : sizes) {
+    SCOPED_TRACE(size);
+    platform::File full;
+    ASSERT_FALSE(full.create_or_empty("/dev/full"));
+    platform::BlockWriter writer(full);
+    const std::string bytes(size, 'x');
+    // The bytes go in pieces, as a file is made.
+    platform::SystemError error;
+    for (std::size_t at = 0; at < size && !error; at += 100000)
+      error = writer.add(std::string_view(bytes).substr(at, 100000));
+    if (!error) error = writer.finish();
+    EXPECT_EQ(error.reason(), "No space left on device");
+  }
+}
+
+}  // namespace
+}  // namespace tarvek
