@@ -1,5 +1,4 @@
 // The scheduler over the trailing twelve months of one base folder.
-#include <filesystem>
 #include <future>
 
 #include "driver/folder_layout.h"
@@ -7,8 +6,7 @@
 #include "driver/tarvek.h"
 #include "driver/trailing_periods.h"
 #include "driver/write_month.h"
-
-namespace fs = std::filesystem;
+#include "platform/folder.h"
 
 namespace tarvek {
 
@@ -22,8 +20,7 @@ void TARVEK::export_all_periods() {
   // a failing month leaves no file of a later one.
   std::future<void> writing;
   for (const Period& period : trailing_periods()) {
-    std::error_code ec;
-    if (fs::exists(period_files(base_dir, period).xml, ec)) continue;
+    if (platform::exists(period_files(base_dir, period).xml)) continue;
     MonthPlan plan = work_out_month(period);
     plan.steps.insert(plan.steps.begin(), PrepareFolders{});
     if (writing.valid()) writing.get();

@@ -1,11 +1,11 @@
 #include "driver/folder_layout.h"
 
-#include <filesystem>
+#include <vector>
 
 #include "output/atomic_file.h"
+#include "platform/file.h"
+#include "platform/folder.h"
 #include "table/error.h"
-
-namespace fs = std::filesystem;
 
 namespace tarvek {
 
@@ -31,13 +31,13 @@ PeriodFiles period_files(const std::string& base_dir, const Period& period) {
 
 void prepare_period_folders(const PeriodFiles& files) {
   const std::string info = files.year_dir + "/info";
-  std::error_code created;
-  fs::create_directories(info, created);
-  if (created) throw Error(info + ": cannot create folder: " + created.message());
+  if (platform::SystemError e = platform::create_folders(info))
+    throw Error(info + ": cannot create folder: " + e.reason());
   for (const std::string& dir : {files.year_dir, info}) {
-    std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
-      if (e.path().filename().string().rfind(kTemporaryPrefix, 0) == 0) fs::remove(e.path(), ec);
+    std::vector<std::string> names;
+    if (platform::list_folder(dir, names)) continue;  // nothing of a killed run to find there
+    for (const std::string& name : names)
+      if (name.rfind(kTemporaryPrefix, 0) == 0) platform::remove_file(dir + "/" + name);
   }
 }
 

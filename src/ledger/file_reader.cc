@@ -51,10 +51,9 @@ std::string read_whole_file(const std::string& path) {
 }
 
 bool regular_file_at(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode);
-  if (errno == ENOENT || errno == ENOTDIR) return false;
-  throw cannot_read(path, errno);
+  bool regular = false;
+  if (platform::SystemError error = platform::regular_file_at(path, regular)) throw cannot_read(path, error);
+  return regular;
 }
 
 PieceReader::PieceReader(const std::string& path, std::size_t buffer_bytes)

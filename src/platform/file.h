@@ -94,6 +94,11 @@ class File {
 // Removes the file `path`.
 SystemError remove_file(const std::string& path);
 
+// Sets `regular` to whether `path` is a regular file (a link followed); a
+// path that does not exist, or leads through something that is no folder,
+// gives false without failure.
+[[nodiscard]] SystemError regular_file_at(const std::string& path, bool& regular);
+
 // The size of the file `path` in bytes; 0 when it does not exist or cannot
 // be examined.
 std::size_t file_size_or_zero(const std::string& path);

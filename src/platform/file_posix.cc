@@ -156,6 +156,17 @@ SystemError remove_file(const std::string& path) {
   return ::unlink(path.c_str()) == 0 ? SystemError() : SystemError::last();
 }
 
+SystemError regular_file_at(const std::string& path, bool& regular) {
+  struct stat info {};
+  regular = false;
+  if (::stat(path.c_str(), &info) == 0) {
+    regular = S_ISREG(info.st_mode);
+    return {};
+  }
+  SystemError error = SystemError::last();
+  return error.is_missing() ? SystemError() : error;
+}
+
 std::size_t file_size_or_zero(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || info.st_size <= 0) return 0;

@@ -134,6 +134,19 @@ SystemError remove_file(const std::string& path) {
   return DeleteFileW(wide.c_str()) ? SystemError() : failure_on(GetLastError(), wide);
 }
 
+SystemError regular_file_at(const std::string& path, bool& regular) {
+  regular = false;
+  std::wstring wide;
+  if (SystemError error = to_wide(path, wide)) return error;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
+    SystemError error = failure_on(GetLastError(), wide);
+    return error.is_missing() ? SystemError() : error;
+  }
+  regular = (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+  return {};
+}
+
 std::size_t file_size_or_zero(const std::string& path) {
   std::wstring wide;
   WIN32_FILE_ATTRIBUTE_DATA data{};
