@@ -1,12 +1,12 @@
 // The batch start: every customer folder below quillor/Kunden of the working
 // directory, or the working directory itself when there is none.
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
 
 #include "driver/command_line.h"
 #include "driver/tarvek.h"
+#include "platform/folder.h"
 #include "platform/memory.h"
 
 namespace {
@@ -28,5 +28,5 @@ int main(int argc, char** argv) {
   tarvek::platform::tune_allocator();
   const std::string usage = std::string(kUsage) + std::string(tarvek::kBaseFolderUsage);
   return tarvek::main_without_arguments("tarvek", usage, argc, argv,
-                                        [] { tarvek::tarvek_main(std::filesystem::current_path().string(), std::cout); });
+                                        [] { tarvek::tarvek_main(tarvek::platform::current_folder(), std::cout); });
 }

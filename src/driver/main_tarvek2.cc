@@ -1,11 +1,11 @@
 // The shipped program: exports the working directory as one base folder.
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
 
 #include "driver/command_line.h"
 #include "driver/tarvek.h"
+#include "platform/folder.h"
 #include "platform/memory.h"
 
 namespace {
@@ -25,5 +25,5 @@ int main(int argc, char** argv) {
   tarvek::platform::tune_allocator();
   const std::string usage = std::string(kUsage) + std::string(tarvek::kBaseFolderUsage);
   return tarvek::main_without_arguments("tarvek2", usage, argc, argv,
-                                        [] { tarvek::tarvek_export(std::filesystem::current_path().string()); });
+                                        [] { tarvek::tarvek_export(tarvek::platform::current_folder()); });
 }

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -19,6 +18,7 @@
 #include "driver/status_scan.h"
 #include "driver/status_text.h"
 #include "output/atomic_file.h"
+#include "platform/folder.h"
 #include "table/error.h"
 #include "table/table.h"
 
@@ -112,7 +112,7 @@ int run(const std::vector<std::string>& args) {
     return 0;
   }
   const std::tm now = today();
-  const std::string folder = o.folder ? *o.folder : std::filesystem::current_path().string();
+  const std::string folder = o.folder ? *o.folder : tarvek::platform::current_folder();
 
   const tarvek::StatusReport report = tarvek::scan_status(folder, now);
   if (o.html) tarvek::write_file_atomically(*o.html, tarvek::status_html(report));

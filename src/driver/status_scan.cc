@@ -1,16 +1,15 @@
 #include "driver/status_scan.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "driver/base_folders.h"
 #include "driver/folder_layout.h"
 #include "driver/status_figures.h"
 #include "driver/trailing_periods.h"
+#include "platform/folder.h"
 #include "table/error.h"
 #include "table/table.h"
 
-namespace fs = std::filesystem;
 
 namespace tarvek {
 
@@ -32,15 +31,14 @@ MonthStatus scan_month(const std::string& base_dir, const Period& period) {
   const PeriodFiles files = period_files(base_dir, period);
   MonthStatus m;
   m.period = period;
-  std::error_code ec;
   // The same test as the scheduler's: whatever stands at the XML path marks
   // the month as done.
-  if (fs::exists(files.xml, ec)) {
+  if (platform::exists(files.xml)) {
     m.state = MonthState::kExported;
     m.records = count_records(files.xml);
   } else if (log_ends_with_no_data(files.protocol_log)) {
     m.state = MonthState::kNoData;
-  } else if (fs::exists(files.protocol_log, ec)) {
+  } else if (platform::exists(files.protocol_log)) {
     m.state = MonthState::kIncomplete;
   } else {
     m.state = MonthState::kNotRun;
@@ -72,8 +70,7 @@ std::string iso_date(const std::tm& now) {
 }  // namespace
 
 StatusReport scan_status(const std::string& folder, const std::tm& now) {
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) throw Error(folder + ": no such folder");
+  if (!platform::is_folder(folder)) throw Error(folder + ": no such folder");
   StatusReport report;
   report.date = iso_date(now);
   const std::vector<Period> periods = trailing_periods(now);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <stdexcept>
 #include <string_view>
 
 #include "platform/folder.h"
@@ -27,6 +28,16 @@ SystemError list_folder(const std::string& folder, std::vector<std::string>& nam
   }
   ::closedir(dir);
   return error;
+}
+
+std::string current_folder() {
+  std::string path(256, '\0');
+  while (::getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE) throw std::runtime_error("cannot tell the working directory: " + SystemError::last().reason());
+    path.resize(path.size() * 2);
+  }
+  path.resize(std::char_traits<char>::length(path.c_str()));
+  return path;
 }
 
 bool is_folder(const std::string& path) {

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <stdexcept>
+
 #include "platform/folder.h"
 #include "platform/wide_text_win32.h"
 
@@ -39,6 +41,19 @@ SystemError list_folder(const std::string& folder, std::vector<std::string>& nam
   if (GetLastError() != ERROR_NO_MORE_FILES) error = SystemError::last();
   FindClose(find);
   return error;
+}
+
+std::string current_folder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(path.size()), path.data());
+    if (n == 0) throw std::runtime_error("cannot tell the working directory: " + SystemError::last().reason());
+    if (n < path.size()) {
+      path.resize(n);
+      return to_utf8(path);
+    }
+    path.resize(n);  // the room it needs, the closing zero included
+  }
 }
 
 bool is_folder(const std::string& path) {
