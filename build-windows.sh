@@ -121,10 +121,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "   wine ready in $((SECONDS - start)) s"
 fi
 
+# The Linux build's -O2 (GCC 12's string header draws false -Wrestrict warnings
+# at -O3), without debug information, which would make the build half as slow again.
 echo "== tarvek for Windows"
 start=$SECONDS
 cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DTARVEK_BENCH=OFF -DTARVEK_FUZZ=OFF "$@" >/dev/null
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DTARVEK_BENCH=OFF -DTARVEK_FUZZ=OFF "$@" >/dev/null
 cmake --build "$out" -j2
 (cd "$out" && cpack >/dev/null)
 echo "   built in $((SECONDS - start)) s"
