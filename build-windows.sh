@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . ./scripts_common.sh
-tarvek_install g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 unicode-data python3-six zip dpkg-dev
+tarvek_install g++-mingw-w64-x86-64-posix wine wine64 unicode-data python3-six zip dpkg-dev
 
 top="$PWD"
 out="$top/build-windows"
