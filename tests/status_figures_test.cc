@@ -8,14 +8,15 @@
 
 #include "driver/protocol_log.h"
 #include "driver/status_figures.h"
-#include "status_helpers.h"
+#include "status_files.h"
 #include "table/error.h"
 #include "table/table.h"
+#include "test_support.h"
 
 namespace tarvek {
 namespace {
 
-using namespace status_test;
+using namespace testing;
 
 TEST(CountRecords, CountsRecordStartTagsInAnyBlockSize) {
   struct Case {
@@ -34,7 +35,7 @@ TEST(CountRecords, CountsRecordStartTagsInAnyBlockSize) {
       {"back to back", "<Record><Record><Record>", 3},
   };
   for (const Case& c : cases) {
-    TempDir dir;
+    ScratchFolder dir;
     const fs::path file = dir.path() / "export.xml";
     write_file(file, c.xml);
     // Every block size up to past the whole text, so that each tag straddles
@@ -50,7 +51,7 @@ TEST(CountRecords, CountsRecordStartTagsInAnyBlockSize) {
 }
 
 TEST(CountRecords, NothingReadableAsAFileGivesNoFigure) {
-  TempDir dir;
+  ScratchFolder dir;
   EXPECT_EQ(count_records((dir.path() / "absent.xml").string()), std::nullopt);
   fs::create_directories(dir.path() / "folder.xml");
   EXPECT_EQ(count_records((dir.path() / "folder.xml").string()), std::nullopt);
@@ -59,7 +60,7 @@ TEST(CountRecords, NothingReadableAsAFileGivesNoFigure) {
 
 TEST(CountRecords, UnreadableFileIsAnErrorNamingIt) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  TempDir dir;
+  ScratchFolder dir;
   const fs::path file = dir.path() / "locked.xml";
   write_file(file, xml_with_records(1));
   fs::permissions(file, fs::perms::none);
@@ -92,7 +93,7 @@ TEST(NoDataLog, OnlyTheLastEntryCounts) {
       {"at another level", protocol_log_entry("INFO", kNoDataMessage), false},
   };
   for (const Case& c : cases) {
-    TempDir dir;
+    ScratchFolder dir;
     const fs::path log = dir.path() / "protokoll_2024-03.log";
     if (c.log) write_file(log, *c.log);
     EXPECT_EQ(log_ends_with_no_data(log.string()), c.no_data) << c.name;
@@ -121,7 +122,7 @@ TEST(UnmappedReport, AccountsAndGrandTotal) {
       {"no line end at the end", "Konto_Nr_H\xE4ndler;Period01;CumulatedYear\r\nCumulatedYear;1,0;2,5", 0, 2.5},
   };
   for (const Case& c : cases) {
-    TempDir dir;
+    ScratchFolder dir;
     const fs::path file = dir.path() / "ignoriert_2024-03.csv";
     write_file(file, c.csv);
     std::optional<UnmappedFigures> got = read_unmapped_report(file.string());
@@ -132,7 +133,7 @@ TEST(UnmappedReport, AccountsAndGrandTotal) {
 }
 
 TEST(UnmappedReport, AbsentIsNoFigureAndMalformedIsAnError) {
-  TempDir dir;
+  ScratchFolder dir;
   EXPECT_EQ(read_unmapped_report((dir.path() / "absent.csv").string()), std::nullopt);
   const std::vector<std::pair<const char*, std::string>> bad = {
       {"empty file", ""},
@@ -173,12 +174,12 @@ TEST(InvalidRows, RowsBelowTheHeader) {
       {"lone CR with quotes elsewhere", "A;B\r\n1;2\r\"x\";4\r\n", 2},
   };
   for (const Case& c : cases) {
-    TempDir dir;
+    ScratchFolder dir;
     const fs::path file = dir.path() / "ungueltig_2024-03.csv";
     write_file(file, c.csv);
     EXPECT_EQ(count_invalid_rows(file.string()), c.rows) << c.name;
   }
-  TempDir dir;
+  ScratchFolder dir;
   EXPECT_EQ(count_invalid_rows((dir.path() / "absent.csv").string()), std::nullopt);
 }
 

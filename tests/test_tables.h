@@ -26,6 +26,14 @@ inline Table table(std::vector<Column> columns) {
   return t;
 }
 
+// The rows a pivot takes: an SKR51 account, a period column name and an
+// amount (nullopt: missing) per row.
+inline Table pivot_input(std::vector<std::string> accounts, std::vector<std::string> periods,
+                         std::vector<std::optional<double>> values) {
+  return table({texts("Konto_Nr_SKR51", std::move(accounts)), texts("period", std::move(periods)),
+                amounts("amount", std::move(values))});
+}
+
 inline std::vector<std::string> column_texts(const Table& t, std::string_view name) {
   std::vector<std::string> out;
   const Column& c = t.at(name);
