@@ -63,7 +63,7 @@ TEST(Segments, TheErrorNamesTheFirstAccountWithTheMostParts) {
     for (bool kept : {false, true}) {
       PoolOrders orders;
       AccountSegments segments;
-      PivotWithKeys p = pivot_with_keys(pivot_input(c.accounts, periods, values), "Konto_Nr_SKR51", orders);
+      PivotWithKeys p = pivot_with_keys_for_tests(pivot_input(c.accounts, periods, values), "Konto_Nr_SKR51", orders);
       try {
         if (kept) split_account_segments(p.table, p.keys, segments, "translation.csv");
         else split_account_segments(p.table, "translation.csv");

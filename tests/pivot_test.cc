@@ -132,9 +132,9 @@ TEST(Pivot, KeptPoolOrderAndSegmentsMatchAFreshPivotMonthAfterMonth) {
     Table month = all.take(months[m]);
     if (m == 1) month.at("Konto_Nr_SKR51").set_missing(2);  // a key left out
     Table want = pivot_periods(month, "Konto_Nr_SKR51");
-    PivotWithKeys got = pivot_with_keys(month, "Konto_Nr_SKR51", orders);
+    PivotWithKeys got = pivot_with_keys_for_tests(month, "Konto_Nr_SKR51", orders);
     expect_same_pivot(got.table, want, what);
-    expect_same_pivot(pivot_periods(month, "Konto_Nr_SKR51", orders), want, what);
+    expect_same_pivot(pivot_with_keys_for_tests(month, "Konto_Nr_SKR51", orders).table, want, what);
     EXPECT_EQ(got.keys.pool(), all.at("Konto_Nr_SKR51").pool()) << what << "the keys share the key column's pool";
     EXPECT_EQ(column_texts(table({got.keys}), "Konto_Nr_SKR51"), want.label->values) << what;
 
@@ -152,9 +152,9 @@ TEST(Pivot, KeptPoolOrderAndSegmentsMatchAFreshPivotMonthAfterMonth) {
 
 TEST(Pivot, KeptPoolOrderRejectsWhatSortingRejects) {
   PoolOrders orders;
-  EXPECT_THROW(pivot_periods(pivot_input({}, {}, {}), "Konto_Nr_SKR51", orders), Error);
-  EXPECT_THROW(pivot_periods(pivot_input({"a", "CumulatedYear"}, {"Period01", "Period01"}, {1.0, 1.0}),
-                             "Konto_Nr_SKR51", orders),
+  EXPECT_THROW(pivot_with_keys_for_tests(pivot_input({}, {}, {}), "Konto_Nr_SKR51", orders), Error);
+  EXPECT_THROW(pivot_with_keys_for_tests(pivot_input({"a", "CumulatedYear"}, {"Period01", "Period01"}, {1.0, 1.0}),
+                                         "Konto_Nr_SKR51", orders),
                Error);
 }
 

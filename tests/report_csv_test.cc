@@ -222,6 +222,11 @@ TEST(ReportCsv, LabelAskedButAbsentOrShortIsAnError) {
   EXPECT_EQ(report_csv_text(t, false), "amount\r\n1,0\r\n");
 }
 
+// A report written whole into its file, as the month's reports are staged.
+void write_report_csv(const Table& table, const std::string& path, bool write_label) {
+  write_file_atomically(path, [&](const TextSink& sink) { stream_report_csv(table, write_label, sink); });
+}
+
 TEST(ReportCsv, WriteReplacesTheFile) {
   const testing::ScratchFolder dir;
   const fs::path file = dir.path() / "debug_2023-03.csv";

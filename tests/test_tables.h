@@ -16,7 +16,10 @@ inline Column texts(std::string name, std::vector<std::string> values) {
 // A double column; nullopt is a missing cell.
 inline Column amounts(std::string name, std::vector<std::optional<double>> values) {
   Column c(std::move(name), ColumnKind::Double);
-  for (const auto& v : values) c.push_double_or_missing(v);
+  for (const auto& v : values) {
+    if (v) c.push_double(*v);
+    else c.push_missing();
+  }
   return c;
 }
 

@@ -40,8 +40,8 @@ class ProtocolLog {
   // close fails.
   void close();
 
-  // True while a log file is open.
-  bool is_open() const { return fd_ >= 0; }
+  // For tests only: true while a log file is open.
+  bool is_open_for_tests() const { return fd_ >= 0; }
   // The path of the open (or last opened) log.
   const std::string& path() const { return path_; }
 
