@@ -128,5 +128,31 @@ TEST(Column, TakeAddsTheEmptyTextForAGapOnly) {
   EXPECT_EQ(a.pool_size(), 3u);
 }
 
+// The length of the longest text is exact: writers make room for a row from
+// it, and room one byte short is silently made up by growing.
+TEST(TextPool, LongestIsTheLengthOfTheLongestText) {
+  const std::string block_and_more(64 * 1024 + 1, 'q');
+  const struct {
+    const char* what;
+    std::vector<std::string> texts;
+    std::size_t longest;
+  } cases[] = {
+      {"no text", {}, 0},
+      {"the empty text", {""}, 0},
+      {"one byte", {"a"}, 1},
+      {"longest first", {"abc", "de", ""}, 3},
+      {"longest last", {"de", "", "abc"}, 3},
+      {"the same text twice", {"ab", "ab"}, 2},
+      {"bytes of every value", {std::string("\0\xE4\xFF", 3), "x"}, 3},
+      {"longer than a block of texts", {"x", block_and_more, "yz"}, block_and_more.size()},
+  };
+  for (const auto& c : cases) {
+    TextPool pool;
+    for (const std::string& text : c.texts) pool.intern(text);
+    EXPECT_EQ(pool.longest(), c.longest) << c.what;
+    EXPECT_EQ(pool.copy()->longest(), c.longest) << c.what << ", copied";
+  }
+}
+
 }  // namespace
 }  // namespace tarvek
