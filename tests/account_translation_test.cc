@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "mapping/pivot.h"
 #include "table/error.h"
 #include "table/names.h"
@@ -16,6 +20,36 @@ using testing::table;
 using testing::texts;
 
 const std::string kDealer(names::kDealerAccount);
+
+// The model the month's join order is checked against: the joined table in
+// JoinOrder's order, the `carried` booking columns and then the translation
+// columns; `dealers` looks up the rows of `translation`. A booking column
+// named like a translated column keeps both under suffixed names, so that
+// the plain name is gone and its first use fails.
+Table join_translation(const Table& bookings, const Table& translation, DealerTranslations& dealers,
+                       const std::vector<std::string_view>& carried) {
+  std::vector<std::uint32_t> booking_rows, translation_rows;
+  const JoinOrder order(bookings.at(names::kDealerAccount, "bookings"), dealers);
+  order.for_each([&](std::uint32_t b, std::uint32_t t) {
+    booking_rows.push_back(b);
+    translation_rows.push_back(t);
+  });
+  Table joined;
+  for (const Column& c : bookings.columns)
+    if (std::find(carried.begin(), carried.end(), c.name) != carried.end())
+      joined.columns.push_back(c.take(booking_rows));
+  const auto& translated = names::kTranslatedColumns;
+  for (const Column& c : translation.columns) {
+    if (c.name == names::kDealerAccount) continue;
+    Column right = c.take(translation_rows);
+    if (std::find(translated.begin(), translated.end(), c.name) != translated.end() && bookings.find(c.name)) {
+      if (Column* clash = joined.find(c.name)) clash->name += "_x";
+      right.name += "_y";
+    }
+    joined.columns.push_back(std::move(right));
+  }
+  return joined;
+}
 
 Table translation(std::vector<std::string> dealer, std::vector<std::string> skr, std::vector<std::string> make,
                   std::vector<std::string> make_code, std::vector<std::string> site,
@@ -159,7 +193,7 @@ TEST(AccountTranslation, PivotAndListsFromTheJoinOrderMatchTheJoinedTable) {
   ASSERT_EQ(order.rows(), joined.rows());
 
   PoolOrders orders;
-  const PivotWithKeys want = pivot_with_keys(joined, "Konto_Nr_SKR51", orders);
+  const PivotWithKeys want = pivot_with_keys_for_tests(joined, "Konto_Nr_SKR51", orders);
   const PivotWithKeys got = pivot_joined(order, t.at("Konto_Nr_SKR51"), bookings.at("period"),
                                          bookings.at("amount"), orders);
   EXPECT_EQ(got.table.label->values, want.table.label->values);

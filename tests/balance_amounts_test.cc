@@ -6,23 +6,16 @@
 #include <cstring>
 
 #include "table/error.h"
+#include "test_support.h"
 #include "test_tables.h"
 
 namespace tarvek {
 namespace {
 
 using testing::amounts;
+using testing::error_of;
 using testing::table;
 using testing::texts;
-
-std::string error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "no error";
-}
 
 // A column of numbers and texts, as a file with a text among its numbers gives.
 Column mixed(std::string name, std::vector<Cell> cells) {

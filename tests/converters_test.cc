@@ -4,12 +4,9 @@
 
 #include <pugixml.hpp>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,11 +15,13 @@
 #include "output/hbv_fields.h"
 #include "output/hbv_xml.h"
 #include "table/error.h"
+#include "test_support.h"
 
 namespace tarvek {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::read_file;
 
 const std::vector<std::string> kTenNames = {"Account",     "Make",         "Site",           "Origin",
                                             "SalesChannel", "CostCarrier", "CostAccountingString",
@@ -30,35 +29,20 @@ const std::vector<std::string> kTenNames = {"Account",     "Make",         "Site
 
 class Converters : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = ::testing::TempDir() + "converters_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
   std::string put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
+    testing::write_file(path(name), bytes);
     return path(name);
   }
 
-  static std::string slurp(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  // The names in the folder.
+  std::set<std::string> entries() const { return testing::paths_below(dir_); }
 
   static std::tm april_5() { return fixed_clock(2023, 4, 5, 9, 7, 2)(); }
 
-  std::string dir_;
+  testing::ScratchFolder scratch_;
+  const std::string dir_ = scratch_.path().string();
 };
 
 // ---- convert_to_row --------------------------------------------------------
@@ -112,11 +96,11 @@ TEST_F(Converters, XmlToCsvWholeFile) {
   EXPECT_TRUE(convert_xml_to_csv(xml, csv));
   // The header follows the first Record; the second row its own children.
   // Line breaks inside a text reach the parser as LF.
-  EXPECT_EQ(slurp(csv),
+  EXPECT_EQ(read_file(csv),
             "Account;Site;Origin;Note;Quote\r\n"
             "8000;K\xF6ln;;\"a;b\";\"say \"\"hi\"\" & go\"\r\n"
             "01;9000;\"x\ny\"; 7 ; \r\n");
-  EXPECT_EQ(entries(), (std::vector<std::string>{"in.xml", "out.csv"}));
+  EXPECT_EQ(entries(), (std::set<std::string>{"in.xml", "out.csv"}));
 }
 
 TEST_F(Converters, XmlToCsvDeclaredLatin1Document) {
@@ -125,14 +109,14 @@ TEST_F(Converters, XmlToCsvDeclaredLatin1Document) {
                               "<R><RecordList><Record><Stra\xDF" "e>M\xFCnster</Stra\xDF" "e></Record></RecordList></R>");
   const std::string csv = path("out.csv");
   convert_xml_to_csv(xml, csv);
-  EXPECT_EQ(slurp(csv), "Stra\xDF" "e\r\nM\xFCnster\r\n");
+  EXPECT_EQ(read_file(csv), "Stra\xDF" "e\r\nM\xFCnster\r\n");
 }
 
 TEST_F(Converters, XmlToCsvReplacesAnExistingFile) {
   const std::string xml = put("in.xml", "<R><RecordList><Record><A>1</A></Record></RecordList></R>");
   const std::string csv = put("out.csv", "old contents that are longer than the new\r\n");
   convert_xml_to_csv(xml, csv);
-  EXPECT_EQ(slurp(csv), "A\r\n1\r\n");
+  EXPECT_EQ(read_file(csv), "A\r\n1\r\n");
 }
 
 TEST_F(Converters, XmlToCsvFailuresLeaveNoCsvFile) {
@@ -177,7 +161,7 @@ TEST_F(Converters, XmlToCsvFailuresLeaveNoCsvFile) {
       fs::create_directory(dir_);
       if (c.xml != nullptr) put("in.xml", c.xml);
       if (csv_exists) put("out.csv", "old\r\n");
-      const std::vector<std::string> before = entries();
+      const std::set<std::string> before = entries();
       try {
         convert_xml_to_csv(x, path("out.csv"));
         ADD_FAILURE() << "no error";
@@ -186,7 +170,7 @@ TEST_F(Converters, XmlToCsvFailuresLeaveNoCsvFile) {
       }
       EXPECT_EQ(entries(), before);  // nothing created, no temporary file left
       if (csv_exists) {
-        EXPECT_EQ(slurp(path("out.csv")), "old\r\n");
+        EXPECT_EQ(read_file(path("out.csv")), "old\r\n");
       }
     }
   }
@@ -301,7 +285,7 @@ TEST_F(Converters, CsvToXmlWholeFile) {
           "8100;01\r\n");
   const std::string xml = path("out.xml");
   convert_csv_to_xml(csv, xml, "2023", "03", april_5());
-  EXPECT_EQ(slurp(xml), march_document_head() +
+  EXPECT_EQ(read_file(xml), march_document_head() +
                             "  <RecordList>\r\n"
                             "    <Record>\r\n"
                             "      <Account>8000</Account>\r\n"
@@ -351,7 +335,7 @@ TEST_F(Converters, CsvToXmlWithoutRecords) {
     SCOPED_TRACE(std::string("CSV: ") + bytes);
     const std::string csv = put("in.csv", bytes);
     convert_csv_to_xml(csv, path("out.xml"), "2023", "03", april_5());
-    EXPECT_EQ(slurp(path("out.xml")), expected);
+    EXPECT_EQ(read_file(path("out.xml")), expected);
   }
 }
 
@@ -369,7 +353,7 @@ TEST_F(Converters, CsvToXmlFailuresWriteNoXmlFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    const std::vector<std::string> before = entries();
+    const std::set<std::string> before = entries();
     try {
       convert_csv_to_xml(c.csv, path("out.xml"), c.year, c.month, april_5());
       ADD_FAILURE() << "no error";

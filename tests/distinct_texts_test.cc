@@ -50,7 +50,7 @@ TEST(DistinctTextMap, ForEachRowWalksTheRangeAndSkipsMissingCells) {
     SCOPED_TRACE(c->name);
     DistinctTextMap text_of(*c, [&](std::string_view t, std::size_t) { return std::string(t); });
     std::vector<std::pair<std::size_t, std::string>> seen;
-    text_of.for_each_row(1, 4, [&](std::size_t row, const std::string& t) { seen.emplace_back(row, t); });
+    text_of.for_each_row_for_tests(1, 4, [&](std::size_t row, const std::string& t) { seen.emplace_back(row, t); });
     EXPECT_EQ(seen, (std::vector<std::pair<std::size_t, std::string>>{{2, "b"}, {3, "a"}}));
   }
 }

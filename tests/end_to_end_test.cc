@@ -26,12 +26,8 @@
 // working-table copy and of the unmapped-account report are 0.0.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -39,47 +35,29 @@
 
 #include "driver/clock.h"
 #include "driver/tarvek.h"
+#include "test_support.h"
 
 namespace tarvek {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::files_below;
+using testing::read_file;
 
 const fs::path kTestData = TARVEK_TEST_DATA;
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  EXPECT_TRUE(in.good()) << "cannot read " << p;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A fresh base folder holding a copy of a fixture's data folder, removed
 // afterwards, so that no run sees the files of another.
 class BaseFolder {
  public:
   explicit BaseFolder(const std::string& fixture) {
-    path_ = fs::temp_directory_path() /
-            ("tarvek_e2e_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-    fs::copy(kTestData / fixture / "data", path_ / "data", fs::copy_options::recursive);
+    fs::copy(kTestData / fixture / "data", path() / "data", fs::copy_options::recursive);
   }
-  ~BaseFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
+  const fs::path& path() const { return scratch_.path(); }
 
  private:
-  fs::path path_;
+  testing::ScratchFolder scratch_;
 };
-
-// Regular files below root, as paths relative to it with "/" separators.
-std::set<std::string> files_below(const fs::path& root) {
-  std::set<std::string> out;
-  if (!fs::exists(root)) return out;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    if (!e.is_directory()) out.insert(fs::relative(e.path(), root).generic_string());
-  return out;
-}
 
 bool is_protocol_log(const std::string& rel) {
   return fs::path(rel).filename().string().rfind("protokoll_", 0) == 0;

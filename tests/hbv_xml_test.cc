@@ -1,18 +1,20 @@
 #include "output/hbv_xml.h"
-#include "output/hbv_fields.h"
-#include "table/error.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "table/error.h"
+#include "test_support.h"
+
 namespace tarvek {
 namespace {
+
+using testing::error_of;
 
 const std::vector<std::string> kAccountInfo = {"Account",     "Make",        "Site",
                                                "Origin",      "SalesChannel", "CostCarrier",
@@ -258,7 +260,7 @@ Column with_missing(Column c, std::initializer_list<std::size_t> rows) {
   return c;
 }
 
-// Each column kind gives the leaves xml_value_text gives its cells: repeated
+// Each column kind gives the leaves value_text gives its cells: repeated
 // texts are escaped on every row, a missing mark wins over the value stored
 // under it, and a column the table lacks gives "0".
 TEST(HbvDocument, ColumnKindsFollowTheValueRule) {
@@ -345,15 +347,6 @@ TEST(HbvDocument, PieceByPieceGivesTheSameBytes) {
   EXPECT_EQ(broken.find("</HbvData>"), std::string::npos);
 }
 
-std::string error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
 TEST(HbvDocument, ControlCharacterIsAnErrorNamingElementAndRecord) {
   Table rec = one_record("0\x01");
   rec.columns[0].text(0) = "8000";
@@ -402,56 +395,6 @@ TEST(HbvDocument, InfiniteAmountIsAnErrorNamingAccountAndElement) {
   EXPECT_NE(msg.find("8000"), std::string::npos) << msg;
 }
 
-TEST(XmlValueText, WorkedValues) {
-  const struct {
-    double x;
-    const char* text;
-  } amounts[] = {
-      {1234.56, "123456"},
-      {-1234.56, "-123456"},
-      {19.99, "1999"},   // product 1998.9999999999998
-      {0.125, "12"},     // exactly 12.5: to the even neighbour
-      {0.135, "14"},     // exactly 13.5
-      {2.675, "268"},    // exactly 267.5
-      {1.005, "100"},    // product 100.49999999999999
-      {-0.004, "-0"},
-      {-0.005, "-0"},    // exactly -0.5
-      {-0.006, "-1"},
-      {-2.8e-17, "-0"},
-      {-0.0, "-0"},
-      {0.0, "0"},
-      {0.004, "0"},
-      {1e20, "10000000000000000000000"},
-      {-1e20, "-10000000000000000000000"},
-      {std::nan(""), "0"},
-  };
-  for (const auto& a : amounts) EXPECT_EQ(xml_value_text(Cell::of_double(a.x)), a.text) << "x = " << a.x;
-
-  EXPECT_EQ(xml_value_text(Cell::missing()), "0");
-  EXPECT_EQ(xml_value_text(Cell::of_int(2)), "2");
-  EXPECT_EQ(xml_value_text(Cell::of_int(-3)), "-3");
-  EXPECT_EQ(xml_value_text(Cell::of_text("nan")), "0");
-  EXPECT_EQ(xml_value_text(Cell::of_text("NaN")), "NaN");
-  EXPECT_EQ(xml_value_text(Cell::of_text("12,34")), "12,34");
-  EXPECT_EQ(xml_value_text(Cell::of_text("")), "");
-  EXPECT_EQ(xml_value_text(Cell::of_flag(true)), "True");
-  EXPECT_EQ(xml_value_text(Cell::of_flag(false)), "False");
-  EXPECT_THROW(xml_value_text(Cell::of_double(std::numeric_limits<double>::infinity())), Error);
-}
-
-TEST(XmlValueText, HugeAmountsWriteTheExactWholeValue) {
-  // 2^70 = 1180591620717411303424; the product by 100 is exact, and all its
-  // digits are written, not the shortest digits padded with zeros.
-  EXPECT_EQ(xml_value_text(Cell::of_double(1180591620717411303424.0)), "118059162071741130342400");
-  EXPECT_EQ(xml_value_text(Cell::of_double(-1180591620717411303424.0)), "-118059162071741130342400");
-  // 25 * 2^1002 has 304 digits and, as a multiple of 100, ends in "00".
-  const std::string big = xml_value_text(Cell::of_double(std::ldexp(1.0, 1000)));
-  EXPECT_EQ(big.size(), 304u);
-  EXPECT_EQ(big.substr(302), "00");
-  EXPECT_EQ(big.find_first_not_of("0123456789"), std::string::npos);
-  EXPECT_EQ(std::stod(big), std::ldexp(25.0, 1002));
-}
-
 TEST(HbvDocument, ManyRecordsKeepTheirOrder) {
   Table rec;
   Column acc("Account", ColumnKind::Text);
@@ -470,44 +413,6 @@ TEST(HbvDocument, ManyRecordsKeepTheirOrder) {
     pos = doc.find(rec_text, pos);
     ASSERT_NE(pos, std::string::npos) << "record " << i;
   }
-}
-
-}  // namespace
-}  // namespace tarvek
-
-namespace tarvek {
-namespace {
-
-TEST(HbvRecordElements, JanuaryHasElevenChildrenAndDecemberTwentyTwo) {
-  std::vector<std::string> columns = {"OpeningBalance", "Period01", "Period02", "Period03", "Period04",
-                                      "Period05",       "Period06", "Period07", "Period08", "Period09",
-                                      "Period10",       "Period11", "Period12"};
-  EXPECT_EQ(record_elements(columns, 2),
-            (std::vector<std::string>{"Account", "Make", "Site", "Origin", "SalesChannel", "CostCarrier",
-                                      "CostAccountingString", "Decimals", "OpeningBalance", "Period01",
-                                      "CumulatedYear"}));
-  std::vector<std::string> december = record_elements(columns, 13);
-  EXPECT_EQ(december.size(), 22u);
-  EXPECT_EQ(december[20], "Period12");
-  EXPECT_EQ(december[21], "CumulatedYear");
-}
-
-TEST(HbvHeader, FieldsDateAndTime) {
-  std::tm when{};
-  when.tm_year = 2023 - 1900;
-  when.tm_mon = 3;
-  when.tm_mday = 5;
-  when.tm_hour = 9;
-  when.tm_min = 7;
-  when.tm_sec = 2;
-  std::vector<HeaderField> h = hbv_header("2023", "03", "01", {{"01", "1844"}, {"99", "0000"}},
-                                          {{"01", "01", "12"}, {"01", "02", "34"}}, when);
-  std::vector<std::string> texts;
-  for (const HeaderField& f : h) texts.push_back(f.name + "=" + f.value);
-  EXPECT_EQ(texts, (std::vector<std::string>{"Country=DE", "MainBmCode=12", "Month=03", "Year=2023", "Currency=EUR",
-                                             "NumberOfMakes=2", "NumberOfSites=2", "ExtractionDate=05.04.2023",
-                                             "ExtractionTime=09:07:02", "BeginFiscalYear=01"}));
-  EXPECT_THROW(hbv_header("2023", "03", "01", {}, {}, when), Error);
 }
 
 }  // namespace

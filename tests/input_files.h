@@ -1,31 +1,16 @@
-// Helpers for the tests of the input reader: a temporary folder to write
-// input files into, cells compared together with their kinds, and the text
-// of the Error a call throws.
+// Helpers for the tests of the input reader: a folder to write input files
+// into, and cells compared together with their kinds.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "table/error.h"
 #include "table/table.h"
+#include "test_support.h"
 
 namespace tarvek::testing {
-
-// The message of the Error that f throws, or "(no error)".
-template <class F>
-std::string error_of(F&& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 // Each cell with its kind: an Int 1 and a Double 1.0 are different results here.
 inline void expect_cells(const Column& col, const std::vector<Cell>& want) {
@@ -46,21 +31,15 @@ inline const Cell M = Cell::missing();
 // A fresh folder per test, removed afterwards.
 class InputFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "input_csv_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   // Writes `bytes` to the file `name` in the folder; returns its path.
   std::string write(const std::string& name, const std::string& bytes) {
     std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
+    write_file(path, bytes);
     return path;
   }
 
-  std::string dir_;
+  ScratchFolder scratch_;
+  const std::string dir_ = scratch_.path().string();
 };
 
 }  // namespace tarvek::testing

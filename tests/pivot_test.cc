@@ -11,15 +11,10 @@
 namespace tarvek {
 namespace {
 
-using testing::amounts;
 using testing::column_texts;
+using testing::pivot_input;
 using testing::table;
 using testing::texts;
-
-Table rows(std::vector<std::string> accounts, std::vector<std::string> periods,
-           std::vector<std::optional<double>> values) {
-  return table({texts("Konto_Nr_SKR51", accounts), texts("period", periods), amounts("amount", values)});
-}
 
 std::optional<double> cell(const Table& t, std::string_view column, std::size_t row) {
   const Column& c = t.at(column);
@@ -28,9 +23,9 @@ std::optional<double> cell(const Table& t, std::string_view column, std::size_t 
 }
 
 TEST(Pivot, CellsTotalsAndMissingCells) {
-  Table p = pivot_periods(rows({"b", "a", "b", "a", "c", "c"},
-                               {"Period03", "Period01", "Period01", "OpeningBalance", "Period03", "Period03"},
-                               {1.0, 2.0, 3.0, 1000.5, std::nullopt, std::nullopt}),
+  Table p = pivot_periods(pivot_input({"b", "a", "b", "a", "c", "c"},
+                                      {"Period03", "Period01", "Period01", "OpeningBalance", "Period03", "Period03"},
+                                      {1.0, 2.0, 3.0, 1000.5, std::nullopt, std::nullopt}),
                           "Konto_Nr_SKR51");
   EXPECT_EQ(p.names(), (std::vector<std::string>{"OpeningBalance", "Period01", "Period03", "CumulatedYear"}));
   EXPECT_EQ(p.label->name, "Konto_Nr_SKR51");
@@ -49,7 +44,7 @@ TEST(Pivot, CellsTotalsAndMissingCells) {
 }
 
 TEST(Pivot, CompensatedSumsCancelExactly) {
-  Table p = pivot_periods(rows({"a", "a", "a"}, {"Period01", "Period01", "Period01"}, {0.1, 0.2, -0.3}),
+  Table p = pivot_periods(pivot_input({"a", "a", "a"}, {"Period01", "Period01", "Period01"}, {0.1, 0.2, -0.3}),
                           "Konto_Nr_SKR51");
   EXPECT_EQ(cell(p, "Period01", 0), 0.0);
   EXPECT_EQ(cell(p, "CumulatedYear", 0), 0.0);
@@ -60,8 +55,8 @@ TEST(Pivot, CompensatedSumsCancelExactly) {
 // Bookings whose amounts are all missing: booked cells are 0, the totals of
 // rows and columns are missing, and the grand total is still 0.0.
 TEST(Pivot, OnlyMissingAmounts) {
-  Table p = pivot_periods(rows({"b", "a", "a"}, {"Period02", "Period01", "Period02"},
-                               {std::nullopt, std::nullopt, std::nullopt}),
+  Table p = pivot_periods(pivot_input({"b", "a", "a"}, {"Period02", "Period01", "Period02"},
+                                      {std::nullopt, std::nullopt, std::nullopt}),
                           "Konto_Nr_SKR51");
   EXPECT_EQ(p.label->values, (std::vector<std::string>{"a", "b", "CumulatedYear"}));
   EXPECT_EQ(cell(p, "Period01", 0), 0.0);
@@ -74,38 +69,8 @@ TEST(Pivot, OnlyMissingAmounts) {
 }
 
 TEST(Pivot, Errors) {
-  EXPECT_THROW(pivot_periods(rows({}, {}, {}), "Konto_Nr_SKR51"), Error);
-  EXPECT_THROW(pivot_periods(rows({"CumulatedYear"}, {"Period01"}, {1.0}), "Konto_Nr_SKR51"), Error);
-}
-
-TEST(Segments, SplitAtMostSixTimes) {
-  Table p = pivot_periods(rows({"01-01-4712-11-01", "01-01-4713--01-00", "01-01-4711-11-01-", "ABC", "",
-                                "01-01-4000-10-00-01"},
-                               {"Period01", "Period01", "Period01", "Period01", "Period01", "Period01"},
-                               {1.0, 1.0, 1.0, 1.0, 1.0, 1.0}),
-                          "Konto_Nr_SKR51");
-  split_account_segments(p);
-  // Rows in text order: "", 01-01-4000..., 4711, 4712, 4713, ABC, CumulatedYear.
-  EXPECT_EQ(column_texts(p, "Konto_Nr_SKR51"),
-            (std::vector<std::string>{"", "01-01-4000-10-00-01", "01-01-4711-11-01-", "01-01-4712-11-01",
-                                      "01-01-4713--01-00", "ABC", "CumulatedYear"}));
-  EXPECT_EQ(column_texts(p, "Marke"), (std::vector<std::string>{"", "01", "01", "01", "01", "ABC", "CumulatedYear"}));
-  EXPECT_EQ(column_texts(p, "Standort"),
-            (std::vector<std::string>{"<missing>", "01", "01", "01", "01", "<missing>", "<missing>"}));
-  EXPECT_EQ(column_texts(p, "Kostenstelle"),
-            (std::vector<std::string>{"<missing>", "10", "11", "11", "", "<missing>", "<missing>"}));
-  EXPECT_EQ(column_texts(p, "Kostentr\xE4ger"),
-            (std::vector<std::string>{"<missing>", "01", "", "<missing>", "00", "<missing>", "<missing>"}));
-  EXPECT_EQ(p.cols(), 2u + 7u);
-}
-
-TEST(Segments, LargestPartCountMustBeSix) {
-  Table seven = pivot_periods(rows({"01-01-4000-10-00-01-99", "01-01-4000-10-00-01"}, {"Period01", "Period01"},
-                                   {1.0, 1.0}),
-                              "Konto_Nr_SKR51");
-  EXPECT_THROW(split_account_segments(seven), Error);
-  Table five = pivot_periods(rows({"01-01-4000-10-00"}, {"Period01"}, {1.0}), "Konto_Nr_SKR51");
-  EXPECT_THROW(split_account_segments(five), Error);
+  EXPECT_THROW(pivot_periods(pivot_input({}, {}, {}), "Konto_Nr_SKR51"), Error);
+  EXPECT_THROW(pivot_periods(pivot_input({"CumulatedYear"}, {"Period01"}, {1.0}), "Konto_Nr_SKR51"), Error);
 }
 
 }  // namespace
@@ -117,7 +82,8 @@ namespace {
 // A mixed column that holds only texts (its numbers were in rows not taken)
 // pivots as its Text twin does: keys and periods are matched by text.
 TEST(Pivot, MixedColumnsOfTextsPivotLikeTextColumns) {
-  const Table plain = rows({"b", "a", "b", "a"}, {"Period02", "Period01", "Period01", "Period02"}, {1.0, 2.0, 3.0, 4.0});
+  const Table plain =
+      pivot_input({"b", "a", "b", "a"}, {"Period02", "Period01", "Period01", "Period02"}, {1.0, 2.0, 3.0, 4.0});
   Table mixed = plain;
   for (const char* name : {"Konto_Nr_SKR51", "period"}) {
     Column& c = mixed.at(name);
@@ -153,10 +119,10 @@ void expect_same_pivot(const Table& got, const Table& want, const std::string& w
 // them; the kept pool order and the kept segments give what sorting and
 // splitting afresh give.
 TEST(Pivot, KeptPoolOrderAndSegmentsMatchAFreshPivotMonthAfterMonth) {
-  const Table all = rows({"01-02-4711-10-00-01", "01-01-4711-10-00-01", "", "01-02-4711-10-00-01", "9-9-9-9-9-9",
-                          "01-01-0001-10-00-01"},
-                         {"Period02", "Period01", "Period01", "Period01", "Period02", "Period03"},
-                         {1.0, 2.0, std::nullopt, 4.0, 8.0, 16.0});
+  const Table all = pivot_input({"01-02-4711-10-00-01", "01-01-4711-10-00-01", "", "01-02-4711-10-00-01",
+                                 "9-9-9-9-9-9", "01-01-0001-10-00-01"},
+                                {"Period02", "Period01", "Period01", "Period01", "Period02", "Period03"},
+                                {1.0, 2.0, std::nullopt, 4.0, 8.0, 16.0});
   PoolOrders orders;
   AccountSegments segments;
   std::shared_ptr<TextPool> segment_pool;
@@ -166,9 +132,9 @@ TEST(Pivot, KeptPoolOrderAndSegmentsMatchAFreshPivotMonthAfterMonth) {
     Table month = all.take(months[m]);
     if (m == 1) month.at("Konto_Nr_SKR51").set_missing(2);  // a key left out
     Table want = pivot_periods(month, "Konto_Nr_SKR51");
-    PivotWithKeys got = pivot_with_keys(month, "Konto_Nr_SKR51", orders);
+    PivotWithKeys got = pivot_with_keys_for_tests(month, "Konto_Nr_SKR51", orders);
     expect_same_pivot(got.table, want, what);
-    expect_same_pivot(pivot_periods(month, "Konto_Nr_SKR51", orders), want, what);
+    expect_same_pivot(pivot_with_keys_for_tests(month, "Konto_Nr_SKR51", orders).table, want, what);
     EXPECT_EQ(got.keys.pool(), all.at("Konto_Nr_SKR51").pool()) << what << "the keys share the key column's pool";
     EXPECT_EQ(column_texts(table({got.keys}), "Konto_Nr_SKR51"), want.label->values) << what;
 
@@ -186,39 +152,10 @@ TEST(Pivot, KeptPoolOrderAndSegmentsMatchAFreshPivotMonthAfterMonth) {
 
 TEST(Pivot, KeptPoolOrderRejectsWhatSortingRejects) {
   PoolOrders orders;
-  EXPECT_THROW(pivot_periods(rows({}, {}, {}), "Konto_Nr_SKR51", orders), Error);
-  EXPECT_THROW(pivot_periods(rows({"a", "CumulatedYear"}, {"Period01", "Period01"}, {1.0, 1.0}), "Konto_Nr_SKR51",
-                             orders),
+  EXPECT_THROW(pivot_with_keys_for_tests(pivot_input({}, {}, {}), "Konto_Nr_SKR51", orders), Error);
+  EXPECT_THROW(pivot_with_keys_for_tests(pivot_input({"a", "CumulatedYear"}, {"Period01", "Period01"}, {1.0, 1.0}),
+                                         "Konto_Nr_SKR51", orders),
                Error);
-}
-
-TEST(Segments, TheErrorNamesTheFirstAccountWithTheMostParts) {
-  struct Case {
-    std::vector<std::string> accounts;
-    std::string message;
-  };
-  const Case cases[] = {
-      {{"b-1-2-3-4-5-6", "a-1-2-3-4-5-6", "c-1-2-3-4-5"},
-       "translation.csv: SKR51 account 'a-1-2-3-4-5-6' has more than six segments"},
-      {{"b-1-2", "a-1", "c-1-2"},
-       "translation.csv: no SKR51 account has six segments (the most is 3, account 'b-1-2')"},
-  };
-  for (const Case& c : cases) {
-    const std::vector<std::string> periods(c.accounts.size(), "Period01");
-    const std::vector<std::optional<double>> values(c.accounts.size(), 1.0);
-    for (bool kept : {false, true}) {
-      PoolOrders orders;
-      AccountSegments segments;
-      PivotWithKeys p = pivot_with_keys(rows(c.accounts, periods, values), "Konto_Nr_SKR51", orders);
-      try {
-        if (kept) split_account_segments(p.table, p.keys, segments, "translation.csv");
-        else split_account_segments(p.table, "translation.csv");
-        ADD_FAILURE() << c.message;
-      } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), c.message);
-      }
-    }
-  }
 }
 
 }  // namespace

@@ -3,36 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "table/error.h"
 #include "table/table.h"
+#include "test_support.h"
 
 namespace tarvek {
 namespace {
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing::read_file;
 
 class ProtocolLogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = ::testing::TempDir() + "protocol_log_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    log.close();
-    std::filesystem::remove_all(dir_);
-  }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  void TearDown() override { log.close(); }
+  std::string path(const std::string& name) const { return (scratch_ / name).string(); }
 
+  testing::ScratchFolder scratch_;
   ProtocolLog log;
-  std::string dir_;
 };
 
 TEST_F(ProtocolLogTest, EachEntryIsInTheFileAsSoonAsItIsMade) {
@@ -95,7 +83,7 @@ TEST_F(ProtocolLogTest, WritingToAClosedLogDoesNothing) {
   log.open(p);
   log.info("a");
   log.close();
-  EXPECT_FALSE(log.is_open());
+  EXPECT_FALSE(log.is_open_for_tests());
   log.info("b");
   log.error("c");
   log.close();
@@ -112,7 +100,7 @@ TEST_F(ProtocolLogTest, OpenFailureNamesThePathAndLeavesNoLogOpen) {
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()), bad + ": cannot open protocol log: No such file or directory");
   }
-  EXPECT_FALSE(log.is_open());
+  EXPECT_FALSE(log.is_open_for_tests());
   log.info("lost");
   EXPECT_EQ(read_file(good), "");
 }

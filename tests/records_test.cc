@@ -18,8 +18,7 @@ using testing::texts;
 
 Table working(const std::vector<std::string>& accounts, const std::vector<std::string>& periods,
               const std::vector<std::optional<double>>& values) {
-  Table t = pivot_periods(table({texts("Konto_Nr_SKR51", accounts), texts("period", periods), amounts("amount", values)}),
-                          "Konto_Nr_SKR51");
+  Table t = pivot_periods(testing::pivot_input(accounts, periods, values), "Konto_Nr_SKR51");
   split_account_segments(t);
   const RulePatterns patterns;
   classify(t, patterns);

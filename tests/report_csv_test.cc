@@ -1,12 +1,9 @@
 #include "output/report_csv.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -14,6 +11,7 @@
 #include "output/atomic_file.h"
 #include "table/error.h"
 #include "table/names.h"
+#include "test_support.h"
 
 namespace tarvek {
 namespace {
@@ -24,29 +22,6 @@ Column with_missing(Column c, std::initializer_list<std::size_t> rows) {
   for (std::size_t r : rows) c.set_missing(r);
   return c;
 }
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A scratch folder of its own per test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    path_ = fs::temp_directory_path() /
-            ("report_csv_test_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-  std::size_t entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(path_), {})); }
-
- private:
-  fs::path path_;
-};
 
 TEST(ReportCsv, WholeFileWithLabelAndEveryKind) {
   Table t;
@@ -247,80 +222,21 @@ TEST(ReportCsv, LabelAskedButAbsentOrShortIsAnError) {
   EXPECT_EQ(report_csv_text(t, false), "amount\r\n1,0\r\n");
 }
 
+// A report written whole into its file, as the month's reports are staged.
+void write_report_csv(const Table& table, const std::string& path, bool write_label) {
+  write_file_atomically(path, [&](const TextSink& sink) { stream_report_csv(table, write_label, sink); });
+}
+
 TEST(ReportCsv, WriteReplacesTheFile) {
-  TempDir dir;
+  const testing::ScratchFolder dir;
   const fs::path file = dir.path() / "debug_2023-03.csv";
   write_file_atomically(file.string(), "old content that is longer than the new one\r\n");
   Table t;
   t.label = RowLabel{"Konto_Nr", {"8000"}};
   t.add(Column::of_doubles("amount", {-1000.0}));
   write_report_csv(t, file.string(), true);
-  EXPECT_EQ(read_file(file), "Konto_Nr;amount\r\n8000;-1000,0\r\n");
-  EXPECT_EQ(dir.entries(), 1u);  // no temporary file left beside it
-}
-
-TEST(AtomicFile, ReplacesAnExistingFileWhole) {
-  TempDir dir;
-  const fs::path file = dir.path() / "export_2023-03.xml";
-  write_file_atomically(file.string(), "first\r\nsecond\r\n");
-  EXPECT_EQ(read_file(file), "first\r\nsecond\r\n");
-  const std::string bytes("a\0b\xE4", 4);
-  write_file_atomically(file.string(), bytes);
-  EXPECT_EQ(read_file(file), bytes);
-  write_file_atomically(file.string(), "");
-  EXPECT_TRUE(fs::exists(file));
-  EXPECT_EQ(fs::file_size(file), 0u);
-  EXPECT_EQ(dir.entries(), 1u);
-}
-
-TEST(AtomicFile, MissingFolderFailsNamingThePathAndLeavesNothing) {
-  TempDir dir;
-  const std::string path = (dir.path() / "no_such_folder" / "out.csv").string();
-  try {
-    write_file_atomically(path, "x");
-    FAIL() << "no error for a missing folder";
-  } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), path + ": cannot write: No such file or directory");
-  }
-  EXPECT_EQ(dir.entries(), 0u);
-}
-
-TEST(AtomicFile, TargetThatIsAFolderFailsAndRemovesTheTemporaryFile) {
-  TempDir dir;
-  const fs::path target = dir.path() / "taken";
-  fs::create_directories(target / "inner");
-  EXPECT_THROW(write_file_atomically(target.string(), "x"), Error);
-  EXPECT_EQ(dir.entries(), 1u);  // only the folder itself
-  EXPECT_TRUE(fs::is_directory(target));
-}
-
-// Syncing a folder makes the renames in it durable; a folder that cannot be
-// opened fails naming it, in one line.
-TEST(AtomicFile, SyncFolder) {
-  TempDir dir;
-  EXPECT_NO_THROW(sync_folder(dir.path().string()));
-  write_file_atomically((dir.path() / "plain").string(), "x");
-  for (const fs::path& path : {dir.path() / "missing", dir.path() / "plain"}) {
-    SCOPED_TRACE(path);
-    try {
-      sync_folder(path.string());
-      ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-      const std::string message = e.what();
-      EXPECT_EQ(message.rfind(path.string() + ": cannot sync folder: ", 0), 0u) << message;
-      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
-    }
-  }
-}
-
-TEST(AtomicFile, RelativePathWritesIntoTheWorkingFolder) {
-  TempDir dir;
-  const fs::path old = fs::current_path();
-  fs::current_path(dir.path());
-  write_file_atomically("plain.csv", "ok\r\n");
-  fs::current_path(old);
-  EXPECT_EQ(read_file(dir.path() / "plain.csv"), "ok\r\n");
-  EXPECT_EQ(dir.entries(), 1u);
+  EXPECT_EQ(testing::read_file(file), "Konto_Nr;amount\r\n8000;-1000,0\r\n");
+  EXPECT_EQ(testing::entries(dir.path()), 1u);  // no temporary file left beside it
 }
 
 }  // namespace

@@ -20,9 +20,7 @@ const std::string kCarrier = "Kostentr\xE4ger";
 Table run_rules(const std::vector<std::string>& accounts, const std::vector<MakeEntry>& makes) {
   std::vector<std::string> periods(accounts.size(), "Period01");
   std::vector<std::optional<double>> values(accounts.size(), 1.0);
-  Table t = pivot_periods(
-      table({texts("Konto_Nr_SKR51", accounts), texts("period", periods), amounts("amount", values)}),
-      "Konto_Nr_SKR51");
+  Table t = pivot_periods(testing::pivot_input(accounts, periods, values), "Konto_Nr_SKR51");
   split_account_segments(t);
   const RulePatterns patterns;
   classify(t, patterns);

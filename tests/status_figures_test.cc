@@ -10,14 +10,15 @@
 
 #include "driver/protocol_log.h"
 #include "driver/status_figures.h"
-#include "status_helpers.h"
+#include "status_files.h"
 #include "table/error.h"
 #include "table/table.h"
+#include "test_support.h"
 
 namespace tarvek {
 namespace {
 
-using namespace status_test;
+using namespace testing;
 
 TEST(CountRecords, CountsRecordStartTagsInAnyBlockSize) {
   struct Case {
@@ -36,7 +37,7 @@ TEST(CountRecords, CountsRecordStartTagsInAnyBlockSize) {
       {"back to back", "<Record><Record><Record>", 3},
   };
   for (const Case& c : cases) {
-    TempDir dir;
+    ScratchFolder dir;
     const fs::path file = dir.path() / "export.xml";
     write_file(file, c.xml);
     // Every block size up to past the whole text, so that each tag straddles
@@ -52,7 +53,7 @@ TEST(CountRecords, CountsRecordStartTagsInAnyBlockSize) {
 }
 
 TEST(CountRecords, NothingReadableAsAFileGivesNoFigure) {
-  TempDir dir;
+  ScratchFolder dir;
   EXPECT_EQ(count_records((dir.path() / "absent.xml").string()), std::nullopt);
   fs::create_directories(dir.path() / "folder.xml");
   EXPECT_EQ(count_records((dir.path() / "folder.xml").string()), std::nullopt);
@@ -65,7 +66,7 @@ TEST(CountRecords, NothingReadableAsAFileGivesNoFigure) {
 
 TEST(CountRecords, UnreadableFileIsAnErrorNamingIt) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  TempDir dir;
+  ScratchFolder dir;
   const fs::path file = dir.path() / "locked.xml";
   write_file(file, xml_with_records(1));
   fs::permissions(file, fs::perms::none);
@@ -103,7 +104,7 @@ TEST(NoDataLog, OnlyTheLastEntryCounts) {
       {"a long log, the text at the end of its last line", long_log + "INFO:root:x" + no_data, false},
   };
   for (const Case& c : cases) {
-    TempDir dir;
+    ScratchFolder dir;
     const fs::path log = dir.path() / "protokoll_2024-03.log";
     if (c.log) write_file(log, *c.log);
     EXPECT_EQ(log_ends_with_no_data(log.string()), c.no_data) << c.name;
@@ -135,7 +136,7 @@ TEST(UnmappedReport, AccountsAndGrandTotal) {
       {"no line end at the end", "Konto_Nr_H\xE4ndler;Period01;CumulatedYear\r\nCumulatedYear;1,0;2,5", 0, 2.5},
   };
   for (const Case& c : cases) {
-    TempDir dir;
+    ScratchFolder dir;
     const fs::path file = dir.path() / "ignoriert_2024-03.csv";
     write_file(file, c.csv);
     std::optional<UnmappedFigures> got = read_unmapped_report(file.string());
@@ -146,7 +147,7 @@ TEST(UnmappedReport, AccountsAndGrandTotal) {
 }
 
 TEST(UnmappedReport, AbsentIsNoFigureAndMalformedIsAnError) {
-  TempDir dir;
+  ScratchFolder dir;
   EXPECT_EQ(read_unmapped_report((dir.path() / "absent.csv").string()), std::nullopt);
   const std::vector<std::pair<const char*, std::string>> bad = {
       {"empty file", ""},
@@ -189,7 +190,7 @@ TEST(InvalidRows, RowsBelowTheHeader) {
       {"plain lines around a quoted line break", "A;B\r\n1;2\r\n \r\n\"q\r\nq\";3\r\n4;5\r\n\r\n6;7", 4},
   };
   for (const Case& c : cases) {
-    TempDir dir;
+    ScratchFolder dir;
     const fs::path file = dir.path() / "ungueltig_2024-03.csv";
     write_file(file, c.csv);
     // Every piece size up to past the whole text, so that each line end
@@ -198,7 +199,7 @@ TEST(InvalidRows, RowsBelowTheHeader) {
       ASSERT_EQ(count_invalid_rows(file.string(), block), c.rows) << c.name << ", pieces of " << block << " bytes";
     EXPECT_EQ(count_invalid_rows(file.string()), c.rows) << c.name;
   }
-  TempDir dir;
+  ScratchFolder dir;
   EXPECT_EQ(count_invalid_rows((dir.path() / "absent.csv").string()), std::nullopt);
   // The line named is the physical line on which the record starts.
   const std::string unclosed_csv = "A;B\r\n1;2\r\n\"a\r\nb\";3\r\n\r\n4;5\r\n\"x;1\r\n";

@@ -16,7 +16,10 @@ inline Column texts(std::string name, std::vector<std::string> values) {
 // A double column; nullopt is a missing cell.
 inline Column amounts(std::string name, std::vector<std::optional<double>> values) {
   Column c(std::move(name), ColumnKind::Double);
-  for (const auto& v : values) c.push_double_or_missing(v);
+  for (const auto& v : values) {
+    if (v) c.push_double(*v);
+    else c.push_missing();
+  }
   return c;
 }
 
@@ -24,6 +27,14 @@ inline Table table(std::vector<Column> columns) {
   Table t;
   for (Column& c : columns) t.add(std::move(c));
   return t;
+}
+
+// The rows a pivot takes: an SKR51 account, a period column name and an
+// amount (nullopt: missing) per row.
+inline Table pivot_input(std::vector<std::string> accounts, std::vector<std::string> periods,
+                         std::vector<std::optional<double>> values) {
+  return table({texts("Konto_Nr_SKR51", std::move(accounts)), texts("period", std::move(periods)),
+                amounts("amount", std::move(values))});
 }
 
 inline std::vector<std::string> column_texts(const Table& t, std::string_view name) {

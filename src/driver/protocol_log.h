@@ -44,8 +44,8 @@ class ProtocolLog {
   // close fails.
   void close();
 
-  // True while a log file is open.
-  bool is_open() const { return file_.is_open(); }
+  // For tests only: true while a log file is open.
+  bool is_open_for_tests() const { return file_.is_open(); }
   // The path of the open (or last opened) log.
   const std::string& path() const { return path_; }
 

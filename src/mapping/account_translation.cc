@@ -127,46 +127,6 @@ std::vector<std::uint32_t> JoinOrder::translation_rows() const {
   return out;
 }
 
-Table join_translation(Table bookings, const Table& translation, DealerTranslations& dealers,
-                       const std::vector<std::string_view>& carried) {
-  std::vector<std::uint32_t> booking_rows, translation_rows;
-  {
-    const JoinOrder order(bookings.at(names::kDealerAccount, "bookings"), dealers);
-    booking_rows.reserve(order.rows());
-    translation_rows.reserve(order.rows());
-    order.for_each([&](std::uint32_t b, std::uint32_t t) {
-      booking_rows.push_back(b);
-      translation_rows.push_back(t);
-    });
-  }
-  std::vector<std::string_view> clashing;  // booking columns named like a translated column
-  for (std::string_view name : names::kTranslatedColumns)
-    if (bookings.find(name)) clashing.push_back(name);
-
-  // Only the carried booking columns are copied; the others count in the
-  // logged size alone. Each booking column goes as soon as it is copied.
-  Table joined;
-  for (Column& c : bookings.columns) {
-    if (std::find(carried.begin(), carried.end(), c.name) != carried.end())
-      joined.columns.push_back(c.take(booking_rows));
-    c = Column();
-  }
-  bookings = Table();
-  booking_rows = {};
-  // The translation columns but the dealer account, which the bookings have.
-  Table right;
-  for (const Column& c : translation.columns)
-    if (c.name != names::kDealerAccount) right.columns.push_back(c.take(translation_rows));
-  // A booking column named like a translation column keeps both under
-  // suffixed names; the plain name is then gone and its first use fails.
-  for (std::string_view name : clashing) {
-    if (Column* clash = joined.find(name)) clash->name += "_x";
-    right.at(name).name += "_y";
-  }
-  for (Column& c : right.columns) joined.columns.push_back(std::move(c));
-  return joined;
-}
-
 void fail_on_hidden_translated_column(const std::vector<std::string_view>& clashing) {
   // The normalisation, the make and site lists and the pivot, in turn.
   const std::pair<std::string_view, std::string_view> first_uses[] = {

@@ -87,13 +87,6 @@ class JoinOrder {
   std::size_t rows_ = 0;
 };
 
-// The joined table in JoinOrder's order: the `carried` booking columns and
-// the five translation columns; `dealers` looks up the rows of
-// `translation`. The bookings are taken apart as their columns are copied:
-// the month never holds both whole.
-Table join_translation(Table bookings, const Table& translation, DealerTranslations& dealers,
-                       const std::vector<std::string_view>& carried);
-
 // A booking column named like a translated column hides the translated one
 // in the join, which names the two apart by suffixes: throws the error of
 // the first use of a hidden column, in the order in which a month first

@@ -332,18 +332,14 @@ Table pivot_periods(const Table& rows, std::string_view key_column, std::string_
   return pivot(rows, key_column, source, nullptr).table;
 }
 
-Table pivot_periods(const Table& rows, std::string_view key_column, PoolOrders& orders, std::string_view source) {
-  return pivot(rows, key_column, source, &orders).table;
-}
-
-PivotWithKeys pivot_with_keys(const Table& rows, std::string_view key_column, PoolOrders& orders,
-                              std::string_view source) {
-  return pivot(rows, key_column, source, &orders);
-}
-
 PivotWithKeys pivot_joined(const JoinOrder& order, const Column& key, const Column& period, const Column& amount,
                            PoolOrders& orders, std::string_view source) {
   return pivot_rows(JoinedRows{order}, key, period, amount, PoolOrderKeys(key, orders), key.name, source);
+}
+
+PivotWithKeys pivot_with_keys_for_tests(const Table& rows, std::string_view key_column, PoolOrders& orders,
+                                        std::string_view source) {
+  return pivot(rows, key_column, source, &orders);
 }
 
 std::vector<const Column*> amount_columns(const Table& pivoted) {

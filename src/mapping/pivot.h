@@ -18,9 +18,6 @@ namespace tarvek {
 // `rows` has none, or a key is "CumulatedYear"; the error names `source`,
 // the file the keys come from.
 Table pivot_periods(const Table& rows, std::string_view key_column, std::string_view source = {});
-// The same, with the text order of a Text key column's pool taken from (and
-// kept in) `orders`.
-Table pivot_periods(const Table& rows, std::string_view key_column, PoolOrders& orders, std::string_view source = {});
 
 // A pivot and the label of each of its rows as a Text column named after the
 // key column: taken from the key column (so sharing its pool) when that is a
@@ -29,18 +26,23 @@ struct PivotWithKeys {
   Table table;
   Column keys;
 };
-// As pivot_periods with `orders`.
-PivotWithKeys pivot_with_keys(const Table& rows, std::string_view key_column, PoolOrders& orders,
-                              std::string_view source = {});
 
 class JoinOrder;
 
-// As pivot_with_keys over the joined table of a month, without building it:
-// the rows of `order`, the key of each from the translation's Text column
-// `key`, its period and amount from the bookings' columns `period` and
-// `amount`. The label is named after `key`.
+// The month's pivot: pivot_periods over the joined table of a month, without
+// building it, with the text order of the key's pool taken from (and kept
+// in) `orders`, and the label of each row. The rows are those of `order`,
+// the key of each from the translation's Text column `key`, its period and
+// amount from the bookings' columns `period` and `amount`. The label is
+// named after `key`.
 PivotWithKeys pivot_joined(const JoinOrder& order, const Column& key, const Column& period, const Column& amount,
                            PoolOrders& orders, std::string_view source = {});
+
+// For tests only: the same over a whole table of rows, as pivot_periods
+// takes them; the model that pivot_joined and the kept orders and segments
+// are checked against.
+PivotWithKeys pivot_with_keys_for_tests(const Table& rows, std::string_view key_column, PoolOrders& orders,
+                                        std::string_view source = {});
 
 // The amount columns of a pivoted table and of the working table built on it:
 // the period columns and CumulatedYear, which the pivot puts first; the

@@ -107,7 +107,7 @@ class LeafWriter {
   // kShortRoom bytes more.
   std::size_t widest() const { return widest_; }
 
-  // Writes the leaf of one row at `p` as xml_value_text gives its value and
+  // Writes the leaf of one row at `p` as value_text gives its value and
   // returns its end; a missing cell and an absent column give "0". Sets
   // `fault` and returns nothing when the leaf cannot be written.
   char* write(char* p, std::size_t row, LeafFault& fault) {

@@ -11,14 +11,6 @@
 
 namespace tarvek {
 
-std::string xml_value_text(const Cell& value) {
-  std::string scratch;
-  bool infinite = false;
-  std::string_view text = value_text(CellView::of(value), scratch, infinite);
-  if (infinite) throw Error("XML: infinite amount has no value text");
-  return std::string(text);
-}
-
 namespace {
 
 void append_open(std::string& out, std::string_view name, int depth) {

@@ -18,13 +18,6 @@ struct HeaderField {
   std::string value;  // already as text ("1" for counts)
 };
 
-// The text of a Record leaf: missing -> "0"; a double x -> x*100 rounded half
-// to even in plain digits ("-0" for a negative product that rounds to zero and
-// for -0.0), NaN -> "0", infinite -> Error; a whole number in decimal; the text
-// "nan" -> "0", any other text unchanged; a flag "True"/"False". Texts stay
-// Latin-1 (not escaped).
-std::string xml_value_text(const Cell& value);
-
 // The whole document as UTF-8 bytes, lines ending in CR LF. Texts come in as
 // Latin-1 and are converted. Each row of `records` gives one Record with one
 // leaf per name of `record_elements`: the value of the column of that name, or

@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "output/atomic_file.h"
 #include "output/text_buffer.h"
 #include "output/text_forms.h"
 #include "table/error.h"
@@ -245,10 +244,6 @@ void stream_report_csv(const Table& table, bool write_label, const TextSink& sin
   TextBuffer out(sink);
   append_report(out, table, write_label);
   out.finish();
-}
-
-void write_report_csv(const Table& table, const std::string& path, bool write_label) {
-  write_file_atomically(path, [&](const TextSink& sink) { stream_report_csv(table, write_label, sink); });
 }
 
 }  // namespace tarvek

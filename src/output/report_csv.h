@@ -22,8 +22,6 @@ std::string report_csv_text(const Table& table, bool write_label);
 
 // The same text handed to `sink` piece by piece, never held whole.
 void stream_report_csv(const Table& table, bool write_label, const TextSink& sink);
-// Writes report_csv_text to `path`, replacing the file atomically.
-void write_report_csv(const Table& table, const std::string& path, bool write_label);
 
 // One field under the quoting rule: a text holding ';', '"', CR or LF is put in
 // double quotes with inner quotes doubled; any other text stays as it is.

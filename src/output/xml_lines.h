@@ -41,8 +41,11 @@ inline constexpr std::size_t kHundredthsRoom = 320;
 // written "-0".
 char* write_hundredths(char* p, double x);
 
-// The value text of one record leaf, for xml_value_text and the document
-// alike. Returns a view into `scratch` (cleared first), into the cell's own
+// The text of a Record leaf: missing -> "0"; a double x -> x*100 rounded half
+// to even in plain digits ("-0" for a negative product that rounds to zero and
+// for -0.0), NaN -> "0"; a whole number in decimal; the text "nan" -> "0", any
+// other text unchanged; a flag "True"/"False". Texts stay Latin-1 (not
+// escaped). Returns a view into `scratch` (cleared first), into the cell's own
 // text or into a literal; sets `infinite` (and returns nothing) for an
 // infinite amount, which has no value text.
 std::string_view value_text(const CellView& value, std::string& scratch, bool& infinite);

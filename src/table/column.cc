@@ -197,11 +197,6 @@ void Column::push_flag(bool v) {
   if (!missing_.empty()) missing_.push_back(0);
 }
 
-void Column::push_double_or_missing(std::optional<double> v) {
-  if (v) push_double(*v);
-  else push_missing();
-}
-
 void Column::set_missing(std::size_t row) {
   if (kind_ == ColumnKind::Mixed) {
     cells_[row] = Cell::missing();

@@ -156,7 +156,6 @@ class Column {
   void push_text(std::string_view t);
   void push_double(double v);
   void push_flag(bool v);
-  void push_double_or_missing(std::optional<double> v);
   void set_missing(std::size_t row);  // marks one cell missing
 
   // The text of a cell of a Text column (a missing cell reads as empty);

@@ -43,11 +43,11 @@ class DistinctTextMap {
     return result_of(codes_[row], row);
   }
 
-  // Calls each(row, f's result) for the rows from `first` to before `last`
-  // that are not missing, in order: the loop over millions of rows, with the
-  // column's storage at hand.
+  // For tests only (no stage walks rows this way now): calls each(row, f's
+  // result) for the rows from `first` to before `last` that are not missing,
+  // in order, with the column's storage at hand.
   template <class Each>
-  void for_each_row(std::size_t first, std::size_t last, Each&& each) {
+  void for_each_row_for_tests(std::size_t first, std::size_t last, Each&& each) {
     if (codes_ == nullptr) {
       for (std::size_t r = first; r < last; ++r)
         if (!column_.is_missing(r)) each(r, f_(column_.text_at(r), r));

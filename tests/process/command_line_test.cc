@@ -5,29 +5,20 @@
 // Without arguments the programs export as before.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "driver/version.h"
-#include "program_runs.h"
+#include "test_support.h"
 
+namespace tarvek::testing {
 namespace {
 
-namespace fs = std::filesystem;
-using program_runs::read_file;
-
 const fs::path kTestData = TARVEK_TEST_DATA;
-
-// Every path below root, relative to it.
-std::set<std::string> paths_below(const fs::path& root) {
-  std::set<std::string> out;
-  for (const auto& e : fs::recursive_directory_iterator(root)) out.insert(fs::relative(e.path(), root).string());
-  return out;
-}
 
 enum class Out { kUsage, kVersion, kNothing };
 
@@ -61,25 +52,20 @@ std::vector<Case> cases() {
 class CommandLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    sandbox_ = fs::temp_directory_path() / ("tarvek_args_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(sandbox_);
-    base_ = sandbox_ / "base";
     fs::create_directories(base_);
     fs::copy(kTestData / "e2e_open_year" / "data", base_ / "data", fs::copy_options::recursive);
   }
-  void TearDown() override { fs::remove_all(sandbox_); }
 
   // Runs the program in the base folder; the exit status, -1 if it did not exit.
   int run(const std::string& program, const std::vector<std::string>& args) {
-    pid_t pid = program_runs::start_program(program, args, base_, sandbox_ / "stdout", sandbox_ / "stderr");
-    std::optional<int> ws = program_runs::wait_for(pid, std::chrono::minutes(1));
-    out_ = read_file(sandbox_ / "stdout");
-    err_ = read_file(sandbox_ / "stderr");
-    return ws && WIFEXITED(*ws) ? WEXITSTATUS(*ws) : -1;
+    RunResult r = run_program(Program{program, args, base_, {}}, sandbox_.path(), std::chrono::minutes(1));
+    out_ = r.out;
+    err_ = r.err;
+    return r.status;
   }
 
-  fs::path sandbox_, base_;
+  ScratchFolder sandbox_;
+  const fs::path base_ = sandbox_ / "base";
   std::string out_, err_;
 };
 
@@ -137,17 +123,6 @@ TEST_F(CommandLine, HelpVersionAndUnknownArgumentsTouchNothing) {
   }
 }
 
-// The version comes from the build as three numbers.
-TEST(Version, IsMajorMinorPatch) {
-  const std::string v(tarvek::kVersion);
-  int dots = 0;
-  for (char ch : v) {
-    if (ch == '.') ++dots;
-    else EXPECT_TRUE(ch >= '0' && ch <= '9') << v;
-  }
-  EXPECT_EQ(dots, 2) << v;
-}
-
 // The same folder without arguments is exported: the cases above left it
 // untouched because of their arguments, not because nothing would run.
 TEST_F(CommandLine, WithoutArgumentsTheFolderIsExported) {
@@ -160,3 +135,4 @@ TEST_F(CommandLine, WithoutArgumentsTheFolderIsExported) {
 }
 
 }  // namespace
+}  // namespace tarvek::testing

@@ -6,26 +6,19 @@
 // The same holds for two batch runs over customer folders.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "program_runs.h"
 
+namespace tarvek::testing {
 namespace {
-
-namespace fs = std::filesystem;
-using program_runs::difference;
-using program_runs::export_tree;
-using program_runs::read_file;
-
-const fs::path kTestData = TARVEK_TEST_DATA;
-const fs::path kSource = kTestData.parent_path().parent_path();
 
 // The Export trees of all base folders, keyed by folder.
 using Trees = std::map<std::string, std::map<std::string, std::string>>;
@@ -42,17 +35,13 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class Overlap : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    sandbox_ = fs::temp_directory_path() / ("tarvek_overlap_" + std::to_string(::getpid()) + "_" + GetParam().name);
-    fs::remove_all(sandbox_);
-    root_ = sandbox_ / "root";
     if (GetParam().customers.empty()) bases_ = {root_};
     for (const std::string& c : GetParam().customers) bases_.push_back(root_ / "quillor" / "Kunden" / c);
     for (const fs::path& base : bases_) {
       std::string command;
-      ASSERT_EQ(program_runs::generate_base_folder(kSource, GetParam().size, base, command), 0) << command;
+      ASSERT_EQ(generate_base_folder(GetParam().size, base, command), 0) << command;
     }
   }
-  void TearDown() override { fs::remove_all(sandbox_); }
 
   Trees trees() const {
     Trees out;
@@ -64,18 +53,19 @@ class Overlap : public ::testing::TestWithParam<Case> {
   }
   pid_t start(int run) const {
     const std::string tag = std::to_string(run);
-    return program_runs::start_program(GetParam().program, {}, root_, sandbox_ / ("stdout" + tag),
-                                       sandbox_ / ("stderr" + tag));
+    return start_program(Program{GetParam().program, {}, root_, {}}, sandbox_ / ("stdout" + tag),
+                         sandbox_ / ("stderr" + tag));
   }
   std::string error_output(int run) const { return read_file(sandbox_ / ("stderr" + std::to_string(run))); }
 
-  fs::path sandbox_, root_;
+  ScratchFolder sandbox_;
+  const fs::path root_ = sandbox_ / "root";
   std::vector<fs::path> bases_;
 };
 
 TEST_P(Overlap, TwoRunsStartedTogetherEndLikeOne) {
   pid_t single = start(0);
-  ASSERT_TRUE(program_runs::exited_cleanly(program_runs::wait_for(single, std::chrono::minutes(5))))
+  ASSERT_TRUE(exited_cleanly(wait_for(single, std::chrono::minutes(5))))
       << error_output(0);
   const Trees reference = trees();
   for (const auto& [base, tree] : reference) ASSERT_FALSE(tree.empty()) << base << ": the single run wrote nothing";
@@ -88,14 +78,14 @@ TEST_P(Overlap, TwoRunsStartedTogetherEndLikeOne) {
     pid_t first = start(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
     pid_t second = start(2);
-    std::optional<int> first_status = program_runs::wait_for(first, std::chrono::minutes(5));
-    std::optional<int> second_status = program_runs::wait_for(second, std::chrono::minutes(5));
-    EXPECT_TRUE(program_runs::exited_cleanly(first_status)) << error_output(1);
-    EXPECT_TRUE(program_runs::exited_cleanly(second_status)) << error_output(2);
+    std::optional<int> first_status = wait_for(first, std::chrono::minutes(5));
+    std::optional<int> second_status = wait_for(second, std::chrono::minutes(5));
+    EXPECT_TRUE(exited_cleanly(first_status)) << error_output(1);
+    EXPECT_TRUE(exited_cleanly(second_status)) << error_output(2);
     const Trees got = trees();
     for (const auto& [base, tree] : reference) {
       EXPECT_EQ(difference(got.at(base), tree), "") << base;
-      EXPECT_EQ(program_runs::temporary_files(base), 0u) << base;
+      EXPECT_EQ(temporary_files(base), 0u) << base;
     }
   }
 }
@@ -106,3 +96,4 @@ INSTANTIATE_TEST_SUITE_P(Runs, Overlap,
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace tarvek::testing

@@ -19,20 +19,21 @@
 #include "driver/protocol_log.h"
 #include "driver/tarvek.h"
 #include "ledger/input_csv.h"
-#include "status_helpers.h"
+#include "status_files.h"
+#include "test_support.h"
 
 namespace tarvek {
 namespace {
 
-using namespace status_test;
+using namespace testing;
 // Parsed keeping the order of keys, which the documented format fixes.
 using Json = nlohmann::ordered_json;
 
 constexpr const char* kToday = "TARVEK_TODAY=2024-04-05";
 
-RunResult run_status(const TempDir& dir, const std::vector<std::string>& args, const fs::path& cwd,
+RunResult run_status(const ScratchFolder& dir, const std::vector<std::string>& args, const fs::path& cwd,
                      const char* today = kToday) {
-  return run_program(TARVEK_STATUS_BINARY, args, cwd, {today}, dir.path());
+  return run_program(Program{TARVEK_STATUS_BINARY, args, cwd, {today}}, dir.path());
 }
 
 // What lies in a month's files, and what the overview must make of them.
@@ -97,7 +98,7 @@ void expect_figure(const Json& j, const std::optional<T>& want, const std::strin
 }
 
 TEST(StatusProgram, JsonShowsEveryStateAndFigure) {
-  TempDir dir;
+  ScratchFolder dir;
   const fs::path base = dir.path() / "dealer";
   write_months(base, kMonths);
   RunResult r = run_status(dir, {"--json", base.string()}, dir.path());
@@ -137,7 +138,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 std::string figure_text(const std::optional<std::uint64_t>& n) { return n ? std::to_string(*n) : "-"; }
 
 TEST(StatusProgram, TextIsOneAlignedTablePerFolderAndASummary) {
-  TempDir dir;
+  ScratchFolder dir;
   const fs::path base = dir.path() / "dealer";
   write_months(base, kMonths);
   RunResult r = run_status(dir, {base.string()}, dir.path());
@@ -181,7 +182,7 @@ TEST(StatusProgram, TextIsOneAlignedTablePerFolderAndASummary) {
 }
 
 TEST(StatusProgram, ExitStatus) {
-  TempDir dir;
+  ScratchFolder dir;
   const fs::path done = dir.path() / "done", failed = dir.path() / "failed";
   write_months(done, {kMonths[0], kMonths[1], kMonths[4]});
   write_months(failed, {kMonths[0], kMonths[3]});
@@ -226,15 +227,8 @@ TEST(StatusProgram, ExitStatus) {
   EXPECT_EQ(bad_date.status, 2);
 }
 
-// Regular files and folders below root, as relative paths.
-std::set<std::string> tree(const fs::path& root) {
-  std::set<std::string> out;
-  for (const auto& e : fs::recursive_directory_iterator(root)) out.insert(fs::relative(e.path(), root).string());
-  return out;
-}
-
 TEST(StatusProgram, BatchRootCoversCustomersInListingOrderAndWritesNothing) {
-  TempDir dir;
+  ScratchFolder dir;
   const fs::path root = dir.path() / "root", kunden = root / "quillor/Kunden";
   write_months(kunden / "alpha", {kMonths[0]});
   write_months(kunden / "beta", {kMonths[1]});
@@ -244,7 +238,7 @@ TEST(StatusProgram, BatchRootCoversCustomersInListingOrderAndWritesNothing) {
   std::vector<std::string> order;
   for (const auto& e : fs::directory_iterator(kunden))
     if (e.is_directory()) order.push_back(e.path().filename().string());
-  const std::set<std::string> before = tree(root);
+  const std::set<std::string> before = paths_below(root);
 
   // FOLDER given, and the working directory as the default.
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--json", root.string()},
@@ -267,7 +261,7 @@ TEST(StatusProgram, BatchRootCoversCustomersInListingOrderAndWritesNothing) {
   }
   RunResult text = run_status(dir, {root.string()}, dir.path());
   EXPECT_EQ(lines_of(text.out).back(), "2024-04-05: 3 folders, 36 months: 1 exported, 1 no data, 0 incomplete, 34 not run");
-  EXPECT_EQ(tree(root), before) << "the overview created or removed something";
+  EXPECT_EQ(paths_below(root), before) << "the overview created or removed something";
   EXPECT_FALSE(fs::exists(kunden / "gamma/Export"));
 
   // quillor/Kunden as a file: no base folder at all.
@@ -282,7 +276,7 @@ TEST(StatusProgram, BatchRootCoversCustomersInListingOrderAndWritesNothing) {
 // results of export_period, figures read back with the project's XML and CSV
 // readers.
 TEST(StatusProgram, FiguresAgreeWithARealExport) {
-  TempDir dir;
+  ScratchFolder dir;
   const fs::path base = dir.path() / "dealer";
   fs::create_directories(base);
   fs::copy(fs::path(TARVEK_TEST_DATA) / "e2e_open_year/data", base / "data", fs::copy_options::recursive);

@@ -12,8 +12,8 @@
 // The trace shows the path of every synced descriptor (strace -y).
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -21,13 +21,8 @@
 
 #include "program_runs.h"
 
+namespace tarvek::testing {
 namespace {
-
-namespace fs = std::filesystem;
-using program_runs::read_file;
-
-const fs::path kTestData = TARVEK_TEST_DATA;
-const fs::path kSource = kTestData.parent_path().parent_path();
 
 struct Event {
   enum Kind { kRename, kFsync, kSyncfs } kind;
@@ -67,11 +62,9 @@ std::ptrdiff_t find_event(const std::vector<Event>& events, Event::Kind kind, co
 }
 
 TEST(DurableOrder, ReportsAndFoldersReachTheDiskBeforeTheXmlFile) {
-  const fs::path sandbox = fs::temp_directory_path() / ("tarvek_durable_" + std::to_string(::getpid()));
-  fs::remove_all(sandbox);
-  fs::create_directories(sandbox);
+  const ScratchFolder sandbox;
   std::string command;
-  ASSERT_EQ(program_runs::generate_base_folder(kSource, "tiny", sandbox / "base", command), 0) << command;
+  ASSERT_EQ(generate_base_folder("tiny", sandbox / "base", command), 0) << command;
   // The program names its files from its working directory, which the
   // system gives without symbolic links; so does strace for a descriptor.
   const fs::path base = fs::canonical(sandbox / "base");
@@ -79,12 +72,14 @@ TEST(DurableOrder, ReportsAndFoldersReachTheDiskBeforeTheXmlFile) {
 
   // The leak check of a sanitizer build traces the process itself, which
   // strace already does: it is switched off for this run.
-  pid_t pid = program_runs::start_program(
-      "/usr/bin/strace",
-      {"-f", "-y", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=rename,renameat,renameat2,fsync,syncfs", "-o",
-       trace.string(), TARVEK2_BINARY},
-      base, sandbox / "stdout", sandbox / "stderr");
-  ASSERT_TRUE(program_runs::exited_cleanly(program_runs::wait_for(pid, std::chrono::minutes(5))))
+  pid_t pid = start_program(
+      Program{"/usr/bin/strace",
+              {"-f", "-y", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e",
+               "trace=rename,renameat,renameat2,fsync,syncfs", "-o", trace.string(), TARVEK2_BINARY},
+              base,
+              {}},
+      sandbox / "stdout", sandbox / "stderr");
+  ASSERT_TRUE(exited_cleanly(wait_for(pid, std::chrono::minutes(5))))
       << "strace (installed by test.sh) or the program failed: " << read_file(sandbox / "stderr");
   const std::vector<Event> events = events_of(read_file(trace));
 
@@ -133,7 +128,7 @@ TEST(DurableOrder, ReportsAndFoldersReachTheDiskBeforeTheXmlFile) {
         << "year folder not synced after the XML file";
   }
   EXPECT_EQ(months, 12) << "the generated folder should give twelve months";
-  fs::remove_all(sandbox);
 }
 
 }  // namespace
+}  // namespace tarvek::testing

@@ -14,12 +14,13 @@
 
 #include "driver/folder_layout.h"
 #include "driver/protocol_log.h"
-#include "status_helpers.h"
+#include "status_files.h"
+#include "test_support.h"
 
 namespace tarvek {
 namespace {
 
-using namespace status_test;
+using namespace testing;
 using Json = nlohmann::json;
 
 // The browser binary: TARVEK_BROWSER if set, else chromium-headless-shell on
@@ -83,7 +84,7 @@ std::string unescape_html(std::string s) {
 
 // Opens the page with the probe in a browser window of the given width and
 // returns what the probe found.
-Json render(const TempDir& dir, const fs::path& page, int width) {
+Json render(const ScratchFolder& dir, const fs::path& page, int width) {
   const std::string browser = find_program("TARVEK_BROWSER", "chromium-headless-shell");
   if (browser.empty()) {
     ADD_FAILURE() << "chromium-headless-shell not found: ./test.sh installs it (or set TARVEK_BROWSER)";
@@ -105,7 +106,7 @@ Json render(const TempDir& dir, const fs::path& page, int width) {
       "--user-data-dir=" + profile.string(), "--window-size=" + std::to_string(width) + ",900", "--dump-dom",
       "file://" + probed.string()};
   const std::string timeout = find_program("TARVEK_TIMEOUT", "timeout");
-  RunResult r = run_program(timeout, args, dir.path(), {}, dir.path());
+  RunResult r = run_program(Program{timeout, args, dir.path(), {}}, dir.path());
   const std::string open = "<pre id=\"probe\">";
   const std::size_t from = r.out.find(open);
   const std::size_t to = r.out.find("</pre>", from);
@@ -142,7 +143,7 @@ void lay_out(const fs::path& base, const std::vector<MonthSetup>& months) {
 }
 
 TEST(StatusPage, RendersTheGridAndTheChartsInABrowser) {
-  TempDir dir;
+  ScratchFolder dir;
   const fs::path kunden = dir.path() / "root/quillor/Kunden";
   // Names that need escaping, and one in Latin-1 from an older system.
   const std::map<std::string, std::string> shown = {
@@ -165,8 +166,11 @@ TEST(StatusPage, RendersTheGridAndTheChartsInABrowser) {
     lay_out(kunden / name, months);
   }
   const fs::path page = dir.path() / "status.html";
-  RunResult r = run_program(TARVEK_STATUS_BINARY, {"--html", page.string(), (dir.path() / "root").string()},
-                            dir.path(), {"TARVEK_TODAY=2024-04-05"}, dir.path());
+  RunResult r = run_program(Program{TARVEK_STATUS_BINARY,
+                                    {"--html", page.string(), (dir.path() / "root").string()},
+                                    dir.path(),
+                                    {"TARVEK_TODAY=2024-04-05"}},
+                            dir.path());
   ASSERT_EQ(r.status, 1) << "one month is incomplete\n" << r.err;
   const std::string html = read_file(page);
   EXPECT_EQ(html.find("<script"), std::string::npos) << "the page needs no script";

@@ -13,38 +13,21 @@
 // before it, {Y1} the year of the first month.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "program_runs.h"
+
+namespace tarvek::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
 const fs::path kTestData = TARVEK_TEST_DATA;
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 struct Month {
   std::string year, month;
@@ -117,42 +100,9 @@ bool clear_utf8(std::string_view s) {
   return true;
 }
 
-struct RunResult {
-  bool exited = false;  // false: killed by a signal or by the time limit
-  int status = -1;      // exit status, or the signal number
-  bool timed_out = false;
-  std::string out, err;
-};
-
-// Runs the program in `cwd`, its output captured in files beside it.
+// Runs the program in `cwd`, its output caught in files beside it.
 RunResult run_program(const fs::path& cwd, const fs::path& capture_dir, std::chrono::seconds limit) {
-  const fs::path out_path = capture_dir / "stdout", err_path = capture_dir / "stderr";
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
-    ::execl(TARVEK2_BINARY, TARVEK2_BINARY, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  RunResult r;
-  if (pid < 0) return r;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int ws = 0;
-  while (::waitpid(pid, &ws, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      r.timed_out = true;
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &ws, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  r.exited = !r.timed_out && WIFEXITED(ws);
-  r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : WIFSIGNALED(ws) ? WTERMSIG(ws) : -1;
-  r.out = read_file(out_path);
-  r.err = read_file(err_path);
-  return r;
+  return run_program(Program{TARVEK2_BINARY, {}, cwd, {}}, capture_dir, limit);
 }
 
 // How a case prepares its base folder beyond copying the fixture.
@@ -226,21 +176,11 @@ const Case kCases[] = {
 class BadInputCase : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    sandbox_ = fs::temp_directory_path() / ("tarvek_bad_" + std::to_string(::getpid()) + "_" + GetParam().name);
-    fs::remove_all(sandbox_);
     fs::create_directories(sandbox_ / "capture");
-    base_ = sandbox_ / "base";
     fs::copy(kTestData / GetParam().fixture, base_, fs::copy_options::recursive);
   }
-  void TearDown() override {
-    // Give back the rights a case took away, or the folder cannot be removed.
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(sandbox_, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-      if (!it->is_symlink()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(sandbox_, ec);
-  }
-  fs::path sandbox_, base_;
+  ScratchFolder scratch_;
+  const fs::path sandbox_ = scratch_.path(), base_ = sandbox_ / "base";
 };
 
 TEST_P(BadInputCase, FailsCleanlyWithOneLine) {
@@ -269,7 +209,7 @@ TEST_P(BadInputCase, FailsCleanlyWithOneLine) {
       break;
     case Setup::kResavedAfterEarlierRun: {
       RunResult first = run_program(base_, sandbox_ / "capture", std::chrono::seconds(60));
-      ASSERT_TRUE(first.exited && first.status == 0) << "the earlier run failed: " << first.err;
+      ASSERT_EQ(first.status, 0) << "the earlier run failed: " << first.err;
       for (std::size_t i = fail; i < w.size(); ++i)
         fs::remove(base_ / "Export" / w[i].year / ("export_" + w[i].tag() + ".xml"));
       for (const auto& e : fs::directory_iterator(base_ / "resaved"))
@@ -283,7 +223,7 @@ TEST_P(BadInputCase, FailsCleanlyWithOneLine) {
     SCOPED_TRACE("run " + std::to_string(attempt));
     RunResult r = run_program(base_, sandbox_ / "capture", std::chrono::seconds(60));
     ASSERT_FALSE(r.timed_out) << "the program hangs";
-    ASSERT_TRUE(r.exited) << "the program was ended by signal " << r.status << "; stderr: " << r.err;
+    ASSERT_GE(r.status, 0) << "the program was ended by signal " << r.signal << "; stderr: " << r.err;
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, "");
 
@@ -337,8 +277,7 @@ TEST_P(BadInputCase, FailsCleanlyWithOneLine) {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(base_, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
-      EXPECT_EQ(it->path().filename().string().rfind(".tarvek-tmp-", 0), std::string::npos)
-          << "temporary file left behind: " << it->path();
+      EXPECT_FALSE(is_temporary(it->path())) << "temporary file left behind: " << it->path();
     for (const auto& e : fs::directory_iterator(sandbox_))
       EXPECT_TRUE(e.path() == base_ || e.path() == sandbox_ / "capture")
           << "written outside the base folder: " << e.path();
@@ -349,3 +288,4 @@ INSTANTIATE_TEST_SUITE_P(BadInput, BadInputCase, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace tarvek::testing

@@ -19,42 +19,25 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "program_runs.h"
 
+namespace tarvek::testing {
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using program_runs::difference;
-using program_runs::export_tree;
-using program_runs::read_file;
-using program_runs::temporary_files;
-using program_runs::wait_for;
 
-const fs::path kTestData = TARVEK_TEST_DATA;
-
-pid_t start_program(const fs::path& cwd, const fs::path& err_path) {
-  return program_runs::start_program(TARVEK2_BINARY, {}, cwd, "/dev/null", err_path);
+pid_t start_tarvek2(const fs::path& cwd, const fs::path& err_path) {
+  return start_program(Program{TARVEK2_BINARY, {}, cwd, {}}, "/dev/null", err_path);
 }
 
 class Crash : public ::testing::Test {
  protected:
   void SetUp() override {
-    sandbox_ = fs::temp_directory_path() / ("tarvek_crash_" + std::to_string(::getpid()));
-    fs::remove_all(sandbox_);
-    fs::create_directories(sandbox_);
-    base_ = sandbox_ / "base";
-    err_ = sandbox_ / "stderr";
-
     // The generator writes the months a run on this date exports.
     std::time_t now = std::time(nullptr);
     std::tm t{};
@@ -62,15 +45,13 @@ class Crash : public ::testing::Test {
     years_ = {std::to_string(t.tm_year + 1900 - 1)};
     if (t.tm_mon > 0) years_.push_back(std::to_string(t.tm_year + 1900));
     std::string command;
-    ASSERT_EQ(program_runs::generate_base_folder(kTestData.parent_path().parent_path(), "S", base_, command), 0)
-        << command;
+    ASSERT_EQ(generate_base_folder("S", base_, command), 0) << command;
   }
-  void TearDown() override { fs::remove_all(sandbox_); }
 
   // A complete run; returns its duration.
   Clock::duration run_to_end() {
     const auto start = Clock::now();
-    pid_t pid = start_program(base_, err_);
+    pid_t pid = start_tarvek2(base_, err_);
     std::optional<int> ws = wait_for(pid, std::chrono::minutes(5));
     const auto took = Clock::now() - start;
     EXPECT_TRUE(ws && WIFEXITED(*ws) && WEXITSTATUS(*ws) == 0) << "the completing run failed: " << read_file(err_);
@@ -90,7 +71,8 @@ class Crash : public ::testing::Test {
     }
   }
 
-  fs::path sandbox_, base_, err_;
+  ScratchFolder sandbox_;
+  const fs::path base_ = sandbox_ / "base", err_ = sandbox_ / "stderr";
   std::vector<std::string> years_;
 };
 
@@ -114,7 +96,7 @@ TEST_F(Crash, KilledRunsLeaveNothingTheNextRunDoesNotRedo) {
     SCOPED_TRACE("killed after " + std::to_string(at.count()) + " us of " +
                  std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(full).count()));
     fs::remove_all(base_ / "Export");
-    pid_t pid = start_program(base_, err_);
+    pid_t pid = start_tarvek2(base_, err_);
     if (wait_for(pid, std::chrono::duration_cast<std::chrono::milliseconds>(at))) continue;  // ended before
     expect_only_whole_documents(reference);
     left_over += temporary_files(base_);
@@ -134,7 +116,7 @@ TEST_F(Crash, KilledRunsLeaveNothingTheNextRunDoesNotRedo) {
       fs::create_directories(base_ / "Export" / year);
       ASSERT_GE(::inotify_add_watch(watch, (base_ / "Export" / year).c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
     }
-    pid_t pid = start_program(base_, err_);
+    pid_t pid = start_tarvek2(base_, err_);
     int seen = 0;
     bool reaped = false;
     const auto deadline = Clock::now() + std::chrono::minutes(5);
@@ -178,3 +160,4 @@ TEST_F(Crash, KilledRunsLeaveNothingTheNextRunDoesNotRedo) {
 }
 
 }  // namespace
+}  // namespace tarvek::testing

@@ -1,0 +1,300 @@
+// Whole-file replacement and the staged files of a month: a reader sees the
+// old file or the whole new one, a failed write names its file in one line
+// and leaves nothing behind. Files from 1 MiB on take another write path
+// (whole blocks past the page cache in chunks of 4 MiB, written while the next
+// one fills, the rest buffered); their bytes must come out the same on any
+// file system, including one that refuses direct writes.
+#include "output/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "table/error.h"
+#include "test_support.h"
+
+namespace tarvek {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::entries;
+using testing::read_file;
+using testing::ScratchFolder;
+
+TEST(AtomicFile, ReplacesAnExistingFileWhole) {
+  const ScratchFolder dir;
+  const fs::path file = dir.path() / "export_2023-03.xml";
+  write_file_atomically(file.string(), "first\r\nsecond\r\n");
+  EXPECT_EQ(read_file(file), "first\r\nsecond\r\n");
+  const std::string bytes("a\0b\xE4", 4);
+  write_file_atomically(file.string(), bytes);
+  EXPECT_EQ(read_file(file), bytes);
+  write_file_atomically(file.string(), "");
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_EQ(fs::file_size(file), 0u);
+  EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+TEST(AtomicFile, MissingFolderFailsNamingThePathAndLeavesNothing) {
+  const ScratchFolder dir;
+  const std::string path = (dir.path() / "no_such_folder" / "out.csv").string();
+  try {
+    write_file_atomically(path, "x");
+    FAIL() << "no error for a missing folder";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), path + ": cannot write: No such file or directory");
+  }
+  EXPECT_EQ(entries(dir.path()), 0u);
+}
+
+TEST(AtomicFile, TargetThatIsAFolderFailsAndRemovesTheTemporaryFile) {
+  const ScratchFolder dir;
+  const fs::path target = dir.path() / "taken";
+  fs::create_directories(target / "inner");
+  EXPECT_THROW(write_file_atomically(target.string(), "x"), Error);
+  EXPECT_EQ(entries(dir.path()), 1u);  // only the folder itself
+  EXPECT_TRUE(fs::is_directory(target));
+}
+
+// Syncing a folder makes the renames in it durable; a folder that cannot be
+// opened fails naming it, in one line.
+TEST(AtomicFile, SyncFolder) {
+  const ScratchFolder dir;
+  EXPECT_NO_THROW(sync_folder(dir.path().string()));
+  write_file_atomically((dir.path() / "plain").string(), "x");
+  for (const fs::path& path : {dir.path() / "missing", dir.path() / "plain"}) {
+    SCOPED_TRACE(path);
+    try {
+      sync_folder(path.string());
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind(path.string() + ": cannot sync folder: ", 0), 0u) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+  }
+}
+
+TEST(AtomicFile, RelativePathWritesIntoTheWorkingFolder) {
+  const ScratchFolder dir;
+  const fs::path old = fs::current_path();
+  fs::current_path(dir.path());
+  write_file_atomically("plain.csv", "ok\r\n");
+  fs::current_path(old);
+  EXPECT_EQ(read_file(dir.path() / "plain.csv"), "ok\r\n");
+  EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+// Bytes that differ from block to block, so that a block written twice or
+// skipped shows.
+std::string pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 4096) & 0xFF);
+  return bytes;
+}
+
+// The folders the large files are written in: the temporary folder, and a
+// tmpfs where there is one (it may take no direct writes).
+std::vector<fs::path> roots() {
+  std::vector<fs::path> out = {fs::temp_directory_path()};
+  if (fs::is_directory("/dev/shm")) out.push_back("/dev/shm");
+  return out;
+}
+
+TEST(AtomicFileLarge, EverySizeRoundTripsOnEveryFolder) {
+  const std::size_t mib = std::size_t{1} << 20;
+  const std::size_t sizes[] = {mib - 1, mib, mib + 1, 4 * mib + 4097, 9 * mib + 12345, 13 * mib + 1};
+  for (const fs::path& root : roots()) {
+    const ScratchFolder scratch(root);
+    const fs::path dir = scratch.path();
+    const fs::path file = dir / "export_2026-11.xml";
+    for (std::size_t size : sizes) {
+      SCOPED_TRACE(root.string() + ", " + std::to_string(size) + " bytes");
+      const std::string bytes = pattern(size);
+      write_file_atomically(file.string(), bytes);
+      EXPECT_TRUE(read_file(file) == bytes);
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1);  // no temporary file left
+    }
+    // A small file after a large one replaces it whole.
+    write_file_atomically(file.string(), "short\r\n");
+    EXPECT_EQ(read_file(file), "short\r\n");
+  }
+}
+
+// A text handed over piece by piece, in pieces of every size, comes out as
+// the same bytes as the whole text; a writer that throws leaves the file as
+// it was and no temporary file.
+TEST(AtomicFileLarge, TextsMadePieceByPieceComeOutWhole) {
+  const std::size_t mib = std::size_t{1} << 20;
+  const std::size_t pieces[] = {1, 4095, 4097, mib, 5 * mib + 3, 0, 17};
+  for (const fs::path& root : roots()) {
+    const ScratchFolder scratch(root);
+    const fs::path dir = scratch.path();
+    const fs::path file = dir / "export_2026-11.csv";
+    for (std::size_t count = 1; count <= std::size(pieces); count += 3) {
+      SCOPED_TRACE(root.string() + ", " + std::to_string(count) + " pieces");
+      std::size_t total = 0;
+      for (std::size_t i = 0; i < count; ++i) total += pieces[i];
+      const std::string bytes = pattern(total);
+      auto write = [&](const TextSink& sink) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+          sink(std::string_view(bytes).substr(at, pieces[i]));
+          at += pieces[i];
+        }
+      };
+      write_file_atomically(file.string(), write);
+      EXPECT_TRUE(read_file(file) == bytes);
+      StagedFiles staged;
+      staged.stage(file.string(), write);
+      staged.put_in_place();
+      EXPECT_TRUE(read_file(file) == bytes);
+      EXPECT_EQ(entries(dir), 1u);
+    }
+    write_file_atomically(file.string(), "old\r\n");
+    // Thrown while a chunk of the file may still be on its way to the disk.
+    auto failing = [&](const TextSink& sink) {
+      sink(pattern(9 * mib));
+      throw Error("a value cannot be written");
+    };
+    EXPECT_THROW(write_file_atomically(file.string(), failing), Error);
+    StagedFiles staged;
+    EXPECT_THROW(staged.stage(file.string(), failing), Error);
+    EXPECT_EQ(read_file(file), "old\r\n");
+    EXPECT_EQ(entries(dir), 1u);
+  }
+}
+
+// The message of the Error that `write` throws in a child process whose file
+// size limit is `limit` bytes, or "(no error)". Past the limit a write fails
+// with EFBIG (SIGXFSZ is ignored), as on a full disk; the limit binds the
+// child alone.
+std::string error_under_size_limit(std::size_t limit, const std::function<void()>& write) {
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) {
+    ADD_FAILURE() << "no pipe";
+    return "";
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipe_ends[0]);
+    std::string message = testing::error_of([&] {
+      const rlimit size_limit{limit, limit};
+      if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &size_limit) != 0)
+        throw Error("cannot lower the file size limit");
+      write();
+    });
+    const bool whole = ::write(pipe_ends[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
+    ::_exit(whole ? 0 : 1);
+  }
+  ::close(pipe_ends[1]);
+  std::string message;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+    message.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe_ends[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child process failed";
+  return message;
+}
+
+// A write that fails in a chunk written on the side, however late in the
+// file, fails the whole file: the usual one-line error, and the file that was
+// there stays as it was, with nothing beside it. A chunk that fails as the
+// last one, with no tail after it, is told by nothing but its own result.
+TEST(AtomicFileLarge, AWriteErrorInAnyChunkFailsTheFile) {
+  const std::size_t mib = std::size_t{1} << 20;
+  const struct {
+    const char* what;
+    std::size_t size, limit;
+  } cases[] = {
+      {"the first chunk fails", 4 * mib, 3 * mib},
+      {"the second chunk fails, the last", 8 * mib, 6 * mib},
+      {"the third chunk fails, the last", 12 * mib, 9 * mib},
+      {"the second chunk and the tail fail", 8 * mib + 4097, 6 * mib},
+      {"the tail after the first chunk fails", 4 * mib + 5000, 4 * mib + 100},
+      {"below the limit: written whole", 5 * mib + 3, 6 * mib},
+  };
+  for (const fs::path& root : roots()) {
+    const ScratchFolder scratch(root);
+    const fs::path file = scratch / "export_2026-11.xml";
+    for (const auto& c : cases) {
+      const std::string bytes = pattern(c.size);
+      const bool fails = c.size > c.limit;
+      for (bool staged : {false, true}) {
+        SCOPED_TRACE(root.string() + ", " + c.what + (staged ? ", staged" : ""));
+        write_file_atomically(file.string(), "old\r\n");
+        const std::string message = error_under_size_limit(c.limit, [&] {
+          if (!staged) return write_file_atomically(file.string(), bytes);
+          StagedFiles files;
+          files.stage(file.string(), bytes);
+          files.put_in_place();
+        });
+        EXPECT_EQ(message, fails ? file.string() + ": cannot write: File too large" : "(no error)");
+        EXPECT_TRUE(read_file(file) == (fails ? "old\r\n" : bytes)) << fs::file_size(file) << " bytes in place";
+        EXPECT_EQ(entries(scratch.path()), 1u);
+      }
+    }
+  }
+}
+
+// A month's files are staged under temporary names and put in place
+// together, in the order staged; nothing shows under its own name before.
+TEST(StagedFiles, PutInPlaceTogetherInOrder) {
+  const ScratchFolder scratch;
+  const fs::path dir = scratch.path();
+  fs::create_directories(dir / "info");
+  const fs::path report = dir / "info" / "debug_2026-11.csv", copy = dir / "export_2026-11.csv";
+  write_file_atomically(copy.string(), "old copy\r\n");
+  {
+    StagedFiles files;
+    files.stage(report.string(), "report\r\n");
+    files.stage(copy.string(), pattern((std::size_t{2} << 20) + 5));
+    EXPECT_FALSE(fs::exists(report));
+    EXPECT_EQ(read_file(copy), "old copy\r\n");
+    EXPECT_EQ(entries(dir / "info"), 1u);  // the temporary file
+    files.put_in_place();
+    files.put_in_place();  // nothing left: nothing happens
+  }
+  EXPECT_EQ(read_file(report), "report\r\n");
+  EXPECT_TRUE(read_file(copy) == pattern((std::size_t{2} << 20) + 5));
+  EXPECT_EQ(entries(dir / "info"), 1u);
+  EXPECT_EQ(entries(dir), 2u);  // the copy and the info folder
+
+  // Files never put in place leave nothing behind.
+  {
+    StagedFiles files;
+    files.stage((dir / "info" / "never.csv").string(), "x");
+  }
+  EXPECT_EQ(entries(dir / "info"), 1u);
+
+  // A rename that fails names its file; the files before it are in place,
+  // the ones after it are gone.
+  fs::create_directories(dir / "taken" / "inner");
+  StagedFiles files;
+  files.stage((dir / "info" / "first.csv").string(), "1");
+  files.stage((dir / "taken").string(), "2");
+  files.stage((dir / "info" / "third.csv").string(), "3");
+  try {
+    files.put_in_place();
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind((dir / "taken").string() + ": cannot write: ", 0), 0u) << e.what();
+  }
+  EXPECT_EQ(read_file(dir / "info" / "first.csv"), "1");
+  EXPECT_FALSE(fs::exists(dir / "info" / "third.csv"));
+  EXPECT_EQ(entries(dir / "info"), 2u);  // the report and first.csv
+  EXPECT_EQ(entries(dir), 3u);
+}
+
+}  // namespace
+}  // namespace tarvek
