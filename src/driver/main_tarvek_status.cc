@@ -1,7 +1,6 @@
 // What the unattended runs did, at a glance: the state of every month of
 // every base folder, with the figures of its files, as text, JSON or an HTML
 // page. Reads only; writes nothing but the page asked for.
-#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -89,16 +88,11 @@ Options parse(const std::vector<std::string>& args) {
   return o;
 }
 
-// The day the overview describes. TARVEK_TODAY=YYYY-MM-DD is a hook for the
-// tests only, which need a fixed date; a run in production never sets it.
+// The day the overview describes.
 std::tm today() {
-  const char* hook = std::getenv("TARVEK_TODAY");
-  if (hook == nullptr) return tarvek::local_now();
-  int y = 0, m = 0, d = 0;
-  char rest = 0;
-  if (std::sscanf(hook, "%4d-%2d-%2d%c", &y, &m, &d, &rest) != 3 || m < 1 || m > 12 || d < 1 || d > 31)
-    throw UsageError{"TARVEK_TODAY '" + std::string(hook) + "' is not YYYY-MM-DD"};
-  return tarvek::fixed_clock(y, m, d)();
+  const std::optional<std::tm> day = tarvek::today_of_environment();
+  if (!day) throw UsageError{tarvek::bad_today()};
+  return *day;
 }
 
 int run(const std::vector<std::string>& args) {

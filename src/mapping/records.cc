@@ -23,6 +23,13 @@ bool all_digits(std::string_view s) {
   return true;
 }
 
+// The account of an export key is four digits.
+constexpr std::size_t kAccountDigits = 4;
+
+bool valid_account(std::optional<std::string_view> account) {
+  return account && all_digits(*account) && account->size() == kAccountDigits;
+}
+
 }  // namespace
 
 void validate_rows(Table& t) {
@@ -74,12 +81,25 @@ void validate_rows(Table& t) {
   for (std::size_t r = 0; r < t.rows(); ++r) {
     const std::optional<Joined> joined = joined_of_row(r);
     std::optional<std::string_view> acct = account.text_or_missing(r);
-    numeric[r] = joined && joined->digits && acct && all_digits(*acct) && acct->size() == 4;
+    numeric[r] = joined && joined->digits && valid_account(acct);
     if (!joined) cas.push_missing();
     else cas.push_code(joined->code);
   }
   t.add(std::move(cas));
   t.add(Column::of_flags(std::string(names::kIsNumeric), std::move(numeric)));
+}
+
+std::optional<std::string> validation_failure(const Table& t, std::size_t row) {
+  if (t.at(names::kIsNumeric).flags()[row]) return std::nullopt;
+  const std::optional<std::string_view> cas = t.at(names::kCostAccountingString).text_or_missing(row);
+  const std::string cas_name(names::kCostAccountingString), account_name(names::kExportAccount);
+  if (!cas) return cas_name + " is missing: a segment of " + cas_name + " is missing";
+  if (!all_digits(*cas)) return cas_name + " '" + std::string(*cas) + "' is not all digits";
+  const std::optional<std::string_view> account = t.at(names::kExportAccount).text_or_missing(row);
+  if (!account) return account_name + " is missing";
+  if (!all_digits(*account)) return account_name + " '" + std::string(*account) + "' is not all digits";
+  return account_name + " '" + std::string(*account) + "' has " + std::to_string(account->size()) +
+         " characters, not " + std::to_string(kAccountDigits);
 }
 
 Table invalid_rows(const Table& t) {
