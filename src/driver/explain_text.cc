@@ -82,7 +82,7 @@ std::string kind_title(KeyKind kind) {
 
 // Where a booking's balance row stands.
 std::string source_of(const RoadBooking& b) {
-  if (b.balance_row == kNoBalanceRow) return "the previous year's result";
+  if (b.balance_row == kNoBalanceRow) return "the carry-forward booking";
   return utf8_text(b.file) + " line " + std::to_string(b.line);
 }
 
@@ -98,7 +98,7 @@ void balance_rows(std::string& out, const Road& road) {
                                                        : utf8_text(b.file) + " line " + std::to_string(b.line);
     out += "   " + pad(where, file_w) + "  " + pad(u(b.dealer_account), account_w) + "  " + u(b.period);
     if (b.balance_row == kNoBalanceRow) {
-      out += "   amount " + euros(b.amount) + " (the previous year's result, turned)\n";
+      out += "   amount " + euros(b.amount) + " (made by the run: minus the opening rows' total)\n";
       continue;
     }
     out += "   amount " + field(b.fields[0]) + " + " + field(b.fields[1]) + " = " + euros(b.amount);
@@ -124,11 +124,14 @@ void bookings(std::string& out, const Road& road) {
 
 void translations(std::string& out, const Road& road) {
   out += "3. Translation\n";
-  std::size_t account_w = 0;
-  for (const RoadTranslation& t : road.translations) account_w = std::max(account_w, width(u(t.dealer_account)));
+  std::size_t account_w = 0, skr_w = 0;
+  for (const RoadTranslation& t : road.translations) {
+    account_w = std::max(account_w, width(u(t.dealer_account)));
+    skr_w = std::max(skr_w, width(u(t.skr51_account)));
+  }
   for (const RoadUnmapped& m : road.unmapped_accounts) account_w = std::max(account_w, width(u(m.dealer_account)));
   for (const RoadTranslation& t : road.translations) {
-    out += "   " + pad(u(t.dealer_account), account_w) + "  ->  " + u(t.skr51_account) + "   " +
+    out += "   " + pad(u(t.dealer_account), account_w) + "  ->  " + pad(u(t.skr51_account), skr_w) + "   " +
            (t.line == 0 ? std::string("the carry-forward row the run adds") : "line " + std::to_string(t.line));
     if (t.rows_of_account > 1)
       out += "   (one of " + std::to_string(t.rows_of_account) + " translation rows: its amounts count " +
@@ -196,8 +199,10 @@ void records(std::string& out, const Road& road) {
     }
     out += "   " + head + "\n";
     out += "     record           " + values + "\n";
+    std::size_t account_w = 0;
+    for (const RoadContributor& c : r.contributors) account_w = std::max(account_w, width(u(c.skr51_account)));
     for (const RoadContributor& c : r.contributors)
-      out += "     from " + pad(u(c.skr51_account), 11) + " " + values_line(c.values) + "\n";
+      out += "     from " + pad(u(c.skr51_account), account_w) + "  " + values_line(c.values) + "\n";
   }
   if (road.records.empty()) out += "   none: no valid working row\n";
 }
