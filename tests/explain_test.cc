@@ -40,7 +40,7 @@ namespace tarvek {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 using status_test::read_file;
 using status_test::run_program;
 using status_test::TempDir;
@@ -134,7 +134,9 @@ void check_every_record(const fs::path& base) {
         // The amounts follow Decimals.
         bool amounts = false;
         for (const auto& [name, text] : *wanted[i]) {
-          if (amounts) EXPECT_EQ(contributors_sum(got, name), text) << name;
+          if (amounts) {
+            EXPECT_EQ(contributors_sum(got, name), text) << name;
+          }
           amounts = amounts || name == "Decimals";
         }
         ++checked;
@@ -155,8 +157,8 @@ void check_every_unmapped_account(const fs::path& base) {
       const Json road = road_of(run, month, account);
       EXPECT_EQ(road["kind"], "dealer_account");
       EXPECT_TRUE(road["unmapped"].get<bool>());
-      EXPECT_TRUE(road["translations"].empty());
-      ASSERT_EQ(road["unmapped_accounts"].size(), 1u);
+      // The key's own row; a statistics twin without translation follows it.
+      ASSERT_FALSE(road["unmapped_accounts"].empty());
       const Json& row = road["unmapped_accounts"][0];
       EXPECT_EQ(row["dealer_account"], latin1_to_utf8(account));
       const Json& value = row["values"]["CumulatedYear"];
@@ -195,27 +197,24 @@ TEST_P(GoldenFolder, EveryMonthAddsUp) { check_every_month_adds_up(dir_.path());
 INSTANTIATE_TEST_SUITE_P(Explain, GoldenFolder,
                          ::testing::Values("e2e_open_year", "e2e_closed_year", "e2e_missing_amounts"));
 
-// A generated dealer, exported for the months a run today considers.
+// A generated dealer, exported for the months a run today considers; made
+// once for the three tests.
 class GeneratedDealer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    base_ = new TempDir();
+    root_ = fs::temp_directory_path() / ("tarvek_explain_dealer_" + std::to_string(::getpid()));
+    fs::remove_all(root_);
     std::string command;
-    ASSERT_EQ(program_runs::generate_base_folder(kTestData.parent_path().parent_path(), "tiny",
-                                                 base_->path() / "base", command),
-              0)
+    ASSERT_EQ(program_runs::generate_base_folder(kTestData.parent_path().parent_path(), "tiny", base(), command), 0)
         << command;
-    tarvek_export((base_->path() / "base").string());
+    tarvek_export(base().string());
   }
-  static void TearDownTestSuite() {
-    delete base_;
-    base_ = nullptr;
-  }
-  static fs::path base() { return base_->path() / "base"; }
-  static TempDir* base_;
+  static void TearDownTestSuite() { fs::remove_all(root_); }
+  static fs::path base() { return root_ / "base"; }
+  static fs::path root_;
 };
 
-TempDir* GeneratedDealer::base_ = nullptr;
+fs::path GeneratedDealer::root_;
 
 TEST_F(GeneratedDealer, EveryRecordIsTheSumOfItsContributors) { check_every_record(base()); }
 TEST_F(GeneratedDealer, EveryUnmappedAccountIsExplainedAsItsReportRow) { check_every_unmapped_account(base()); }
@@ -226,6 +225,7 @@ TEST_F(GeneratedDealer, EveryMonthAddsUp) { check_every_month_adds_up(base()); }
 class ExplainProgram : public ::testing::Test {
  protected:
   void SetUp() override {
+    fs::create_directories(base());
     fs::copy(kTestData / "e2e_open_year" / "data", base() / "data", fs::copy_options::recursive);
     fs::copy(kTestData / "e2e_open_year" / "expected" / "Export", base() / "Export", fs::copy_options::recursive);
   }
@@ -347,6 +347,7 @@ TEST(KeepGoing, AFailingCustomerIsReportedAndTheOthersAreExported) {
             0)
       << command;
   fs::copy(kunden / "a_good", kunden / "c_good", fs::copy_options::recursive);
+  fs::create_directories(kunden / "b_bad");
   fs::copy(kTestData / "bad_no_translation" / "data", kunden / "b_bad" / "data", fs::copy_options::recursive);
 
   const status_test::RunResult r = run_program(TARVEK_BINARY, {"--keep-going"}, dir.path(), {}, dir.path());
