@@ -4,6 +4,8 @@
 // written.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,6 +33,10 @@ struct ExplainedMonth {
   Table records;     // the records table, one row per Record of the document
   std::vector<std::string> record_elements;  // the leaves of every Record
   std::optional<Table> unmapped_report;      // nullopt: every booking has a translation
+  // The record of each row of the validated working table (a row of
+  // `records`); kNoRecord for a row that failed validation.
+  std::vector<std::size_t> record_of_row;
+  static constexpr std::size_t kNoRecord = SIZE_MAX;
 
   // The validated working table.
   const Table& working() const { return *plan.working; }

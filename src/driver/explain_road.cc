@@ -207,25 +207,11 @@ const std::array<std::string_view, 6> kExportSegments = {names::kExportMake,   n
                                                          names::kExportAccount, names::kExportOrigin,
                                                          names::kExportSalesChannel, names::kExportCostCarrier};
 
-// The seven key texts of a row, joined.
-std::string record_key(const Table& t, std::size_t row) {
-  std::string key;
-  for (std::string_view name : ACCOUNT_INFO) {
-    key += t.at(name).text_or_missing(row).value_or("");
-    key += '\x1f';
-  }
-  return key;
-}
-
 }  // namespace
 
 std::string_view booking_kind_name(BookingKind kind) {
-  switch (kind) {
-    case BookingKind::kOpening: return "opening";
-    case BookingKind::kWindow: return "window";
-    case BookingKind::kStatistics: return "statistics";
-  }
-  return "";
+  constexpr std::array<std::string_view, 3> kNames = {"opening", "window", "statistics"};
+  return kNames[static_cast<std::size_t>(kind)];
 }
 
 std::string RoadRecord::leaf(std::string_view name) const {
@@ -303,27 +289,20 @@ Road build_road(const ExplainedMonth& month, const Selection& selection, std::st
 
   // The records of the valid rows, in records order, and every valid row
   // that sums into each.
-  std::unordered_map<std::string, std::size_t> record_of;
-  for (std::size_t g = 0; g < month.records.rows(); ++g) record_of.emplace(record_key(month.records, g), g);
   std::vector<std::size_t> picked;
-  for (std::size_t r : valid_rows) picked.push_back(record_of.at(record_key(working, r)));
+  for (std::size_t r : valid_rows) picked.push_back(month.record_of_row[r]);
   std::sort(picked.begin(), picked.end());
   picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
-  std::unordered_map<std::string, std::vector<std::size_t>> rows_of_record;
-  if (!picked.empty()) {
-    const std::vector<std::uint8_t>& valid = working.at(names::kIsNumeric).flags();
-    for (std::size_t r = 0; r < working.rows(); ++r)
-      if (valid[r]) rows_of_record[record_key(working, r)].push_back(r);
-  }
   for (std::size_t g : picked) {
     RoadRecord record;
     for (const std::string& element : month.record_elements) {
       const Column* c = month.records.find(element);
       record.leaves.emplace_back(element, xml_value_text(c != nullptr ? c->cell(g) : Cell::missing()));
     }
-    for (std::size_t r : rows_of_record.at(record_key(month.records, g)))
-      record.contributors.push_back(
-          RoadContributor{text_of(working.at(names::kSkrAccount), r), values_of(amounts, r)});
+    for (std::size_t r = 0; r < working.rows(); ++r)
+      if (month.record_of_row[r] == g)
+        record.contributors.push_back(
+            RoadContributor{text_of(working.at(names::kSkrAccount), r), values_of(amounts, r)});
     road.records.push_back(std::move(record));
   }
   return road;

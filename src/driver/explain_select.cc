@@ -1,6 +1,7 @@
 #include "driver/explain_select.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 
 #include "table/names.h"
@@ -40,12 +41,8 @@ std::vector<std::string> sorted_distinct(std::vector<std::string> texts) {
 }  // namespace
 
 std::string_view key_kind_name(KeyKind kind) {
-  switch (kind) {
-    case KeyKind::kDealerAccount: return "dealer_account";
-    case KeyKind::kSkrAccount: return "skr51_account";
-    case KeyKind::kRecord: return "record";
-  }
-  return "";
+  constexpr std::array<std::string_view, 3> kNames = {"dealer_account", "skr51_account", "record"};
+  return kNames[static_cast<std::size_t>(kind)];
 }
 
 std::optional<Selection> select_dealer_account(const MonthTrace& trace, std::string_view key) {

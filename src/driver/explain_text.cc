@@ -1,6 +1,7 @@
 #include "driver/explain_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -72,12 +73,8 @@ std::string field(const std::optional<std::string>& text) {
 }
 
 std::string kind_title(KeyKind kind) {
-  switch (kind) {
-    case KeyKind::kDealerAccount: return "Dealer account";
-    case KeyKind::kSkrAccount: return "SKR51 account";
-    case KeyKind::kRecord: return "CostAccountingString";
-  }
-  return "";
+  constexpr std::array<std::string_view, 3> kTitles = {"Dealer account", "SKR51 account", "CostAccountingString"};
+  return std::string(kTitles[static_cast<std::size_t>(kind)]);
 }
 
 // Where a booking's balance row stands.

@@ -35,15 +35,6 @@ double cell_or_zero(const Column& column, std::size_t row) {
   return column.is_missing(row) ? 0.0 : column.doubles()[row];
 }
 
-std::string record_key(const Table& t, std::size_t row) {
-  std::string key;
-  for (std::string_view name : ACCOUNT_INFO) {
-    key += t.at(name).text_or_missing(row).value_or("");
-    key += '\x1f';
-  }
-  return key;
-}
-
 TotalTerm term(const Sum& s, Kind k) { return TotalTerm{cents(s.amount[k].value()), s.rows[k]}; }
 
 }  // namespace
@@ -84,8 +75,6 @@ MonthTotals month_totals(const ExplainedMonth& month) {
   const Column& account = working.at(names::kSkrAccount);
   const Column& cumulated = working.at(names::kCumulatedYear);
   const std::vector<std::uint8_t>& valid = working.at(names::kIsNumeric).flags();
-  std::unordered_map<std::string, std::size_t> record_of;
-  for (std::size_t g = 0; g < month.records.rows(); ++g) record_of.emplace(record_key(month.records, g), g);
   std::set<std::size_t> records_of_kind[2];
   std::unordered_map<std::string_view, bool> seen;
   for (std::size_t r = 0; r < working.rows(); ++r) {
@@ -104,7 +93,7 @@ MonthTotals month_totals(const ExplainedMonth& month) {
       }
       if (valid[r]) {
         to.amount[k].add(k == kUnits ? units : 0.0);
-        records_of_kind[k].insert(record_of.at(record_key(working, r)));
+        records_of_kind[k].insert(month.record_of_row[r]);
       } else {
         to.amount[k].add(parts[k]);
         ++to.rows[k];

@@ -1,7 +1,6 @@
 // Why the benchmark shows a figure: the road of one account through a month
 // from the balance rows to the XML record, worked out by the export's own
 // stages, or the month's reconciliation. Reads only; writes nothing.
-#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -16,6 +15,8 @@
 #include "driver/explain_json.h"
 #include "driver/explain_key.h"
 #include "driver/explain_text.h"
+#include "driver/period.h"
+#include "driver/program_options.h"
 #include "driver/trailing_periods.h"
 #include "table/error.h"
 
@@ -54,10 +55,7 @@ constexpr std::string_view kDetails =
     "Nothing is written. Exit status: 0; 1 when KEY is found nowhere in the month,\n"
     "the month has no data or fails; 2 for a usage error.\n";
 
-// A mistake in the command line: reported with the usage, exit status 2.
-struct UsageError {
-  std::string message;
-};
+using tarvek::UsageError;
 
 struct Options {
   bool help = false, version = false, json = false, totals = false;
@@ -65,55 +63,26 @@ struct Options {
   std::vector<std::string> operands;  // KEY and FOLDER
 };
 
-tarvek::Period month_of(const std::string& text) {
-  const bool shaped = text.size() == 7 && text[4] == '-' &&
-                      std::all_of(text.begin(), text.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }) &&
-                      text[5] >= '0' && text[5] <= '1' && text[6] >= '0' && text[6] <= '9';
-  const int number = shaped ? (text[5] - '0') * 10 + (text[6] - '0') : 0;
-  if (number < 1 || number > 12) throw UsageError{"--month '" + text + "' is not YYYY-MM"};
-  return tarvek::Period{text.substr(0, 4), text.substr(5, 2)};
-}
-
 Options parse(const std::vector<std::string>& args) {
   Options o;
-  bool options_done = false;
-  auto set_month = [&](const std::string& text) {
-    if (o.month) throw UsageError{"--month given twice"};
-    o.month = month_of(text);
-  };
-  auto once = [](bool& flag, std::string_view name) {
-    if (flag) throw UsageError{std::string(name) + " given twice"};
-    flag = true;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!options_done && a == "--") {
-      options_done = true;
-    } else if (!options_done && (a == "--help" || a == "-h")) {
-      o.help = true;
-    } else if (!options_done && a == "--version") {
-      o.version = true;
-    } else if (!options_done && a == "--json") {
-      once(o.json, a);
-    } else if (!options_done && a == "--totals") {
-      once(o.totals, a);
-    } else if (!options_done && a == "--month") {
-      if (i + 1 >= args.size()) throw UsageError{"--month needs YYYY-MM"};
-      set_month(args[++i]);
-    } else if (!options_done && a.rfind("--month=", 0) == 0) {
-      set_month(a.substr(8));
-    } else if (!options_done && a.size() > 1 && a[0] == '-') {
-      throw UsageError{"unknown option '" + a + "'"};
-    } else {
-      o.operands.push_back(a);
-    }
+  const tarvek::ScannedOptions scanned = tarvek::scan_options(
+      args, {{"--json", ""}, {"--totals", ""}, {"--month", "YYYY-MM"}},
+      [&](const std::string& operand) { o.operands.push_back(operand); });
+  o.help = scanned.help;
+  o.version = scanned.version;
+  o.json = scanned.has("--json");
+  o.totals = scanned.has("--totals");
+  if (const std::optional<std::string> month = scanned.value("--month")) {
+    o.month = tarvek::period_of_text(*month);
+    if (!o.month || o.month->month < "01" || o.month->month > "12")
+      throw UsageError{"--month '" + *month + "' is not YYYY-MM"};
   }
   if (o.help || o.version) return o;
   const std::size_t most = o.totals ? 1 : 2;
   if (!o.totals && o.operands.empty()) throw UsageError{"KEY is missing"};
   if (o.operands.size() > most) throw UsageError{"unexpected argument '" + o.operands[most] + "'"};
-  for (const std::string& operand : o.operands)
-    if (operand.empty()) throw UsageError{o.totals || &operand != &o.operands.front() ? "FOLDER is empty" : "KEY is empty"};
+  for (std::size_t i = 0; i < o.operands.size(); ++i)
+    if (o.operands[i].empty()) throw UsageError{!o.totals && i == 0 ? "KEY is empty" : "FOLDER is empty"};
   return o;
 }
 
@@ -157,14 +126,4 @@ int run(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  return tarvek::run_reporting_failure("tarvek-explain", [&] {
-    try {
-      return run(args);
-    } catch (const UsageError& e) {
-      std::cerr << "tarvek-explain: " << tarvek::error_line(e.message) << "\n" << kSynopsis << std::flush;
-      return tarvek::kUsageErrorStatus;
-    }
-  });
-}
+int main(int argc, char** argv) { return tarvek::main_with_options("tarvek-explain", kSynopsis, argc, argv, run); }
