@@ -160,9 +160,11 @@ void working_rows(std::string& out, const Road& road) {
              u(w.make_after_join);
     out += "\n     rules            ";
     if (w.rules.empty()) out += "none fired\n";
+    std::size_t flag_w = 0;
+    for (const RoadRuleChange& c : w.rules) flag_w = std::max(flag_w, width(u(c.flag)));
     for (std::size_t i = 0; i < w.rules.size(); ++i) {
       const RoadRuleChange& c = w.rules[i];
-      out += (i ? std::string(22, ' ') : "") + pad(u(c.flag), 16) + u(c.column) + " " +
+      out += (i ? std::string(22, ' ') : "") + pad(u(c.flag), flag_w + 2) + u(c.column) + " " +
              (c.from ? (c.from->empty() ? "(empty)" : u(*c.from)) : "(missing)") + " -> " + u(c.to) + "\n";
     }
     out += "     after the rules  " + texts_line(w.segments_after) + "\n";

@@ -52,12 +52,14 @@ MonthTotals month_totals(const ExplainedMonth& month) {
     ++bookings.rows[kind_of(b)];
   }
 
-  // The joined rows of each booking, and what each account got of each kind.
+  // The joined rows of each booking, and what each account got of each
+  // kind, by the account's code in the translation's pool.
   const Column& skr = trace.translation->translation.at(names::kSkrAccount);
-  std::unordered_map<std::string_view, AccountShare> accounts;
+  const std::vector<std::uint32_t>& skr_codes = skr.codes();
+  std::vector<AccountShare> by_code(skr.pool_size());
   std::vector<std::uint32_t> joins(set.bookings.rows(), 0);
   trace.join->for_each([&](std::uint32_t b, std::uint32_t t) {
-    AccountShare& share = accounts[skr.text(t)];
+    AccountShare& share = by_code[skr_codes[t]];
     share.has[kind_of(b)] = true;
     if (kind_of(b) == kUnits) share.units.add(value_of(b));
     ++joins[b];
@@ -75,12 +77,14 @@ MonthTotals month_totals(const ExplainedMonth& month) {
   const Column& account = working.at(names::kSkrAccount);
   const Column& cumulated = working.at(names::kCumulatedYear);
   const std::vector<std::uint8_t>& valid = working.at(names::kIsNumeric).flags();
+  std::unordered_map<std::string_view, const AccountShare*> accounts;
+  for (std::uint32_t code = 0; code < by_code.size(); ++code) accounts.emplace(skr.text_of_code(code), &by_code[code]);
   std::set<std::size_t> records_of_kind[2];
   std::unordered_map<std::string_view, bool> seen;
   for (std::size_t r = 0; r < working.rows(); ++r) {
     const std::string_view text = account.text(r);
     if (text == names::kCumulatedYear) continue;  // the pivot's total row
-    const AccountShare& share = accounts.at(text);
+    const AccountShare& share = *accounts.at(text);
     const double units = share.units.value(), all = cell_or_zero(cumulated, r);
     const double parts[2] = {all - units, units};
     Sum& to = valid[r] ? records : invalid;
