@@ -6,7 +6,9 @@
 # Builds the release binaries into build-release, generates
 # bench/data/<size>-<today> once per size, then reports for tarvek2 and for
 # the reader benchmark (build-release/tarvek_read_bench, when it exists) the
-# best wall time of three runs, the throughput and the peak resident memory.
+# best wall time of three runs, the throughput and the peak resident memory,
+# and the wall time of tarvek-explain (one account, and --totals) in the newest
+# month against tarvek2 exporting that month alone.
 # A program that fails or is missing is reported, and the others are still
 # measured.
 #
@@ -118,6 +120,53 @@ measure() {
   fi
 }
 
+# best_of COMMAND...: the best wall time in seconds of $runs runs, after one
+# run that warms the page cache; sets best_secs and best_rc (the last status).
+best_of() {
+  local i t0 t1 secs
+  best_secs=""
+  "$@" >/dev/null 2>&1
+  for i in $(seq "$runs"); do
+    t0=$(date +%s%N)
+    "$@" >/dev/null 2>&1
+    best_rc=$?
+    t1=$(date +%s%N)
+    secs=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
+    if [ -z "$best_secs" ] || awk -v a="$secs" -v b="$best_secs" 'BEGIN { exit !(a < b) }'; then
+      best_secs="$secs"
+    fi
+  done
+}
+
+# explain_vs_export: on the folder just measured, with its months exported,
+# the best wall time of tarvek-explain for one dealer account (that of the
+# first balance row) and of --totals in the newest month, against tarvek2
+# exporting that month alone (its XML file removed before each run).
+explain_vs_export() {
+  local explain_prog="$PWD/$build/tarvek-explain" tarvek2_prog="$PWD/$build/tarvek2" month year key xml
+  if [ ! -x "$explain_prog" ] || [ ! -x "$tarvek2_prog" ]; then
+    echo "tarvek-explain: skipped, $build/tarvek-explain or $build/tarvek2 does not exist"
+    return
+  fi
+  month=$(date -d "$(date +%Y-%m-01) -1 month" +%Y-%m)
+  year=${month%-*}
+  xml="$folder/Export/$year/export_$month.xml"
+  key=$(head -n 2 "$(ls "$folder"/data/GuV_Bilanz_Salden_*.csv | head -n 1)" | tail -n 1 | cut -d';' -f1)
+  export_month() { rm -f "$xml"; (cd "$folder" && "$tarvek2_prog"); }
+  best_of export_month
+  local export_secs="$best_secs"
+  best_of "$explain_prog" --month "$month" "$key" "$folder"
+  local key_secs="$best_secs" key_rc="$best_rc"
+  best_of "$explain_prog" --month "$month" --totals "$folder"
+  awk -v k="$key_secs" -v t="$best_secs" -v e="$export_secs" -v key="$key" -v m="$month" -v r="$runs" 'BEGIN {
+    printf "tarvek-explain in %s: one account (%s) %.3f s, --totals %.3f s; tarvek2 exporting that month alone %.3f s (best of %d)\n",
+           m, key, k, t, e, r }'
+  if [ "$key_rc" -ne 0 ] || [ "$best_rc" -ne 0 ]; then
+    echo "  tarvek-explain failed"
+    status=1
+  fi
+}
+
 # bench_size SIZE: generates the folder of SIZE once and measures tarvek2 and
 # the reader on it.
 bench_size() {
@@ -151,6 +200,7 @@ bench_size() {
   else
     echo "tarvek_read_bench: skipped, $build/tarvek_read_bench does not exist yet"
   fi
+  explain_vs_export
   rm -rf "$folder/Export"
 }
 
@@ -158,24 +208,6 @@ for size in "${sizes[@]}"; do
   echo
   bench_size "$size"
 done
-
-# best_of COMMAND...: the best wall time in seconds of $runs runs, after one
-# run that warms the page cache; sets best_secs and best_rc (the last status).
-best_of() {
-  local i t0 t1 secs
-  best_secs=""
-  "$@" >/dev/null 2>&1
-  for i in $(seq "$runs"); do
-    t0=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    best_rc=$?
-    t1=$(date +%s%N)
-    secs=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
-    if [ -z "$best_secs" ] || awk -v a="$secs" -v b="$best_secs" 'BEGIN { exit !(a < b) }'; then
-      best_secs="$secs"
-    fi
-  done
-}
 
 cat_xml_files() { find "$1" -name 'export_*.xml' -print0 | xargs -0 cat; }
 

@@ -11,9 +11,7 @@ namespace tarvek {
 
 std::string utf8_text(std::string_view text) {
   if (is_utf8(text)) return std::string(text);
-  std::string out;
-  for (unsigned char c : text) append_utf8(out, c);
-  return out;
+  return latin1_to_utf8(text);
 }
 
 std::string error_line(std::string_view message) { return printable(utf8_text(message)); }

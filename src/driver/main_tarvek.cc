@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/command_line.h"
 #include "driver/tarvek.h"
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: tarvek [--help | --version]\n"
+    "usage: tarvek [--keep-going] [--help | --version]\n"
     "\n"
     "Exports every customer folder below quillor/Kunden of the working directory\n"
     "in turn, printing each folder's name first; without quillor/Kunden, exports\n"
@@ -20,13 +21,31 @@ constexpr std::string_view kUsage =
     "months before the current one whose XML file is missing, the make's\n"
     "benchmark file, a CSV copy of its working table, a protocol log and three\n"
     "diagnostic reports.\n"
+    "\n"
+    "  --keep-going  a customer folder that fails is reported (its name and the\n"
+    "                error) and the next one exported; at the end one line names\n"
+    "                the folders that failed (exit status 1). Without it the\n"
+    "                first failure ends the batch.\n"
     "\n";
+
+constexpr std::string_view kKeepGoing = "--keep-going";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   tarvek::platform::tune_allocator();
   const std::string usage = std::string(kUsage) + std::string(tarvek::kBaseFolderUsage);
-  return tarvek::main_without_arguments("tarvek", usage, argc, argv,
-                                        [] { tarvek::tarvek_main(tarvek::platform::current_folder(), std::cout); });
+  // --keep-going is the batch start's own option; the other arguments are
+  // answered as every program answers them.
+  bool keep_going = false;
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && argv[i] == kKeepGoing) keep_going = true;
+    else rest.push_back(argv[i]);
+  }
+  const tarvek::KeepGoing report{std::cerr, "tarvek"};
+  return tarvek::main_without_arguments("tarvek", usage, static_cast<int>(rest.size()), rest.data(), [&] {
+    tarvek::tarvek_main(tarvek::platform::current_folder(), std::cout, tarvek::local_now,
+                        keep_going ? &report : nullptr);
+  });
 }

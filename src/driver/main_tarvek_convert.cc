@@ -3,6 +3,7 @@
 // build a document of one period from such a table.
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,9 +11,10 @@
 #include "driver/clock.h"
 #include "driver/command_line.h"
 #include "driver/error_text.h"
+#include "driver/period.h"
+#include "driver/program_options.h"
 #include "output/converters.h"
 #include "platform/memory.h"
-#include "table/digits.h"
 #include "table/table.h"
 
 namespace {
@@ -29,18 +31,14 @@ constexpr std::string_view kDetails =
     "csv2xml  builds the HbvData document of the period YYYY-MM (month 01 to 12)\n"
     "         from the records of CSVFILE (Latin-1, ';') and writes it to XMLFILE.\n";
 
-// A mistake in the command line: reported with a hint to the usage.
-struct UsageError {
-  std::string message;
-};
+using tarvek::UsageError;
 
 // "YYYY-MM" into year and month texts.
 void split_period(std::string_view period, std::string& year, std::string& month) {
-  if (period.size() != 7 || period[4] != '-' || !tarvek::all_ascii_digits(period.substr(0, 4)) ||
-      !tarvek::all_ascii_digits(period.substr(5, 2)))
-    throw UsageError{"period '" + std::string(period) + "' is not YYYY-MM"};
-  year = std::string(period.substr(0, 4));
-  month = std::string(period.substr(5, 2));
+  const std::optional<tarvek::Period> p = tarvek::period_of_text(period);
+  if (!p) throw UsageError{"period '" + std::string(period) + "' is not YYYY-MM"};
+  year = p->year;
+  month = p->month;
   if (month < "01" || month > "12") throw UsageError{"period '" + std::string(period) + "': month must be 01 to 12"};
 }
 
@@ -93,13 +91,5 @@ int run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   tarvek::platform::tune_allocator();
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  return tarvek::run_reporting_failure("tarvek-convert", [&] {
-    try {
-      return run(args);
-    } catch (const UsageError& e) {
-      std::cerr << "tarvek-convert: " << e.message << "\n" << kSynopsis << std::flush;
-      return tarvek::kUsageErrorStatus;
-    }
-  });
+  return tarvek::main_with_options("tarvek-convert", kSynopsis, argc, argv, run);
 }

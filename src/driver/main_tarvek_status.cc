@@ -1,7 +1,6 @@
 // What the unattended runs did, at a glance: the state of every month of
 // every base folder, with the figures of its files, as text, JSON or an HTML
 // page. Reads only; writes nothing but the page asked for.
-#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <iostream>
@@ -13,6 +12,7 @@
 #include "driver/command_line.h"
 #include "driver/clock.h"
 #include "driver/error_text.h"
+#include "driver/program_options.h"
 #include "driver/status_html.h"
 #include "driver/status_json.h"
 #include "driver/status_scan.h"
@@ -43,10 +43,7 @@ constexpr std::string_view kDetails =
     "Exit status: 0 when no month is incomplete, 1 when one is (or on a failure),\n"
     "2 for a usage error.\n";
 
-// A mistake in the command line: reported with the usage, exit status 2.
-struct UsageError {
-  std::string message;
-};
+using tarvek::UsageError;
 
 struct Options {
   bool help = false, version = false, json = false;
@@ -56,49 +53,24 @@ struct Options {
 
 Options parse(const std::vector<std::string>& args) {
   Options o;
-  bool options_done = false;
-  auto set_html = [&](const std::string& file) {
-    if (o.html) throw UsageError{"--html given twice"};
-    if (file.empty()) throw UsageError{"--html needs a FILE"};
-    o.html = file;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!options_done && a == "--") {
-      options_done = true;
-    } else if (!options_done && (a == "--help" || a == "-h")) {
-      o.help = true;
-    } else if (!options_done && a == "--version") {
-      o.version = true;
-    } else if (!options_done && a == "--json") {
-      if (o.json) throw UsageError{"--json given twice"};
-      o.json = true;
-    } else if (!options_done && a == "--html") {
-      if (i + 1 >= args.size()) throw UsageError{"--html needs a FILE"};
-      set_html(args[++i]);
-    } else if (!options_done && a.rfind("--html=", 0) == 0) {
-      set_html(a.substr(7));
-    } else if (!options_done && a.size() > 1 && a[0] == '-') {
-      throw UsageError{"unknown option '" + a + "'"};
-    } else {
-      if (o.folder) throw UsageError{"more than one FOLDER given"};
-      if (a.empty()) throw UsageError{"FOLDER is empty"};
-      o.folder = a;
-    }
-  }
+  const tarvek::ScannedOptions scanned =
+      tarvek::scan_options(args, {{"--json", ""}, {"--html", "a FILE"}}, [&](const std::string& folder) {
+        if (o.folder) throw UsageError{"more than one FOLDER given"};
+        if (folder.empty()) throw UsageError{"FOLDER is empty"};
+        o.folder = folder;
+      });
+  o.help = scanned.help;
+  o.version = scanned.version;
+  o.json = scanned.has("--json");
+  o.html = scanned.value("--html");
   return o;
 }
 
-// The day the overview describes. TARVEK_TODAY=YYYY-MM-DD is a hook for the
-// tests only, which need a fixed date; a run in production never sets it.
+// The day the overview describes.
 std::tm today() {
-  const char* hook = std::getenv("TARVEK_TODAY");
-  if (hook == nullptr) return tarvek::local_now();
-  int y = 0, m = 0, d = 0;
-  char rest = 0;
-  if (std::sscanf(hook, "%4d-%2d-%2d%c", &y, &m, &d, &rest) != 3 || m < 1 || m > 12 || d < 1 || d > 31)
-    throw UsageError{"TARVEK_TODAY '" + std::string(hook) + "' is not YYYY-MM-DD"};
-  return tarvek::fixed_clock(y, m, d)();
+  const std::optional<std::tm> day = tarvek::today_of_environment();
+  if (!day) throw UsageError{tarvek::bad_today()};
+  return *day;
 }
 
 int run(const std::vector<std::string>& args) {
@@ -125,13 +97,5 @@ int run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   // No tune_allocator(): the buffer of each file the overview reads would be mapped afresh.
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  return tarvek::run_reporting_failure("tarvek-status", [&] {
-    try {
-      return run(args);
-    } catch (const UsageError& e) {
-      std::cerr << "tarvek-status: " << e.message << "\n" << kSynopsis << std::flush;
-      return tarvek::kUsageErrorStatus;
-    }
-  });
+  return tarvek::main_with_options("tarvek-status", kSynopsis, argc, argv, run);
 }

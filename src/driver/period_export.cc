@@ -32,7 +32,7 @@ const RenderSettings kLogRendering{500, 2};
 
 }  // namespace
 
-MonthPlan TARVEK::work_out_month(const Period& period) {
+MonthPlan TARVEK::work_out_month(const Period& period, MonthTrace* trace) {
   MonthPlan plan;
   plan.period = period;
   plan.files = period_files(base_dir, period);
@@ -47,15 +47,25 @@ MonthPlan TARVEK::work_out_month(const Period& period) {
     const BalanceInputs& balances = reading.valid() ? *reading.get() : balance_inputs();
     const FilterKeys keys = filter_keys(period.year, period.month, first_month_of_financial_year);
     const PeriodMap bk_filter = bookkeep_filter(period.year, period.month, first_month_of_financial_year);
+    if (trace != nullptr) {
+      trace->balances = &balances;
+      trace->translation = &translation;
+      trace->translation_file = account_translation;
+    }
     std::optional<BookingSet> bookings = bookings_of_month(plan, balances, keys, bk_filter);
     if (!bookings) return plan;
     const int periods = period_no(bk_filter, keys.to);
+    if (trace != nullptr) trace->bookings = *bookings;
 
     TranslatedMonth month_rows = translate_month(plan, std::move(*bookings), balances, translation);
-    Table working = working_table(plan, month_rows, translation);
+    Table working = working_table(plan, month_rows, translation, trace);
     month_rows.bookings = Table();  // the pivot holds what is needed of them
+    if (trace != nullptr) {
+      trace->join = std::move(month_rows.order);
+      trace->unmapped = month_rows.unmapped;
+    }
     month_rows.order.reset();
-    classify_and_correct(plan, working, month_rows.makes);
+    classify_and_correct(plan, working, month_rows.makes, trace);
     validate_and_reduce(plan, std::move(working));
     if (month_rows.unmapped)
       plan.stage(plan.files.ignored, StagedFile::Content::kText,
@@ -84,14 +94,15 @@ const TranslationInputs& TARVEK::translation_inputs(MonthPlan& out) {
   out.log_info(size_entry);
   std::string duplicates_entry = render_table(duplicate_report(file), kLogRendering);
   out.log_info(duplicates_entry);
-  Table translation = translation_table(file, account_translation);
+  std::vector<std::size_t> file_rows;
+  Table translation = translation_table(file, account_translation, &file_rows);
   TranslationIndex index(translation);
   Table lists;
   for (std::string_view name : {names::kMake, names::kMakeCode, names::kSite, names::kSiteCode})
     lists.add(translation.at(name));
   normalise_codes(lists);
   translation_.emplace(TranslationInputs{size_entry, std::move(duplicates_entry), std::move(translation),
-                                         std::move(index), std::move(lists)});
+                                         std::move(file_rows), std::move(index), std::move(lists)});
   dealers_.emplace(translation_->index);
   return *translation_;
 }
@@ -148,13 +159,18 @@ TranslatedMonth TARVEK::translate_month(MonthPlan& out, BookingSet set, const Ba
 }
 
 // Log entries 8 to 12.
-Table TARVEK::working_table(MonthPlan& out, const TranslatedMonth& month, const TranslationInputs& translation) {
+Table TARVEK::working_table(MonthPlan& out, const TranslatedMonth& month, const TranslationInputs& translation,
+                           MonthTrace* trace) {
   PivotWithKeys pivot =
       pivot_joined(*month.order, translation.translation.at(names::kSkrAccount), month.bookings.at(names::kPeriod),
                    month.bookings.at(names::kAmount), text_orders_, account_translation);
   Table working = std::move(pivot.table);
   out.log_info("df_pivot: " + size_text(working));
   split_account_segments(working, pivot.keys, account_segments_, account_translation);
+  if (trace != nullptr) {
+    trace->pivot_keys = std::move(pivot.keys);
+    trace->split_makes = working.at(names::kMake);
+  }
   out.log_info(size_text(working));
   out.log_info(render_names(working.names()));
   std::vector<std::size_t> first_five;
@@ -165,15 +181,24 @@ Table TARVEK::working_table(MonthPlan& out, const TranslatedMonth& month, const 
 }
 
 // Log entries 13 to 15 and the debug report.
-void TARVEK::classify_and_correct(MonthPlan& out, Table& working, const std::vector<MakeEntry>& makes) {
+void TARVEK::classify_and_correct(MonthPlan& out, Table& working, const std::vector<MakeEntry>& makes,
+                                  MonthTrace* trace) {
   classify(working, patterns_);
   join_make_codes(working, makes);
+  RuleTrace* rule_trace = nullptr;
+  if (trace != nullptr) {
+    trace->before_rules = working;
+    if (trace->watch) {
+      trace->rules.watched = trace->watch(*trace, working);
+      rule_trace = &trace->rules;
+    }
+  }
   DebugSums sums = debug_sums(working);
   out.log_info(render_table(sums.by_kind, kLogRendering));
   out.log_info(render_table(sums.by_kind_and_first, kLogRendering));
   out.log_info(render_table(sums.by_account, kLogRendering));
   out.stage(out.files.debug, StagedFile::Content::kText, report_csv_text(sums.by_account, true));
-  apply_rules(working, patterns_);
+  apply_rules(working, patterns_, rule_trace);
 }
 
 // The invalid-rows file, the working-table copy, log entry 16. The records,

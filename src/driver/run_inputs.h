@@ -2,6 +2,7 @@
 // month passes from one stage of its export to the next.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ struct TranslationInputs {
   std::string size_entry;        // the file's size
   std::string duplicates_entry;  // the rendered duplicate report
   Table translation;
+  std::vector<std::size_t> file_rows;  // the file's data row of each translation row (SIZE_MAX: none)
   TranslationIndex index;
   // The make and site columns of the translation rows, their codes
   // normalised: a month's make and site lists come from those that join.

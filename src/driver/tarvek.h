@@ -10,6 +10,7 @@
 
 #include "driver/clock.h"
 #include "driver/month_plan.h"
+#include "driver/month_trace.h"
 #include "driver/period.h"
 #include "driver/protocol_log.h"
 #include "driver/run_inputs.h"
@@ -49,8 +50,9 @@ class TARVEK {
 
   // Works `period` out in memory and returns what its export writes, the
   // failure included; writes nothing itself. What the plan's writes read is
-  // its own, so the next month can be worked out while it is written.
-  MonthPlan work_out_month(const Period& period);
+  // its own, so the next month can be worked out while it is written. A
+  // `trace` keeps what explaining the month needs (driver/month_trace.h).
+  MonthPlan work_out_month(const Period& period, MonthTrace* trace = nullptr);
 
  private:
   // The stages of a month, in the order work_out_month runs them.
@@ -60,8 +62,10 @@ class TARVEK {
                                               const FilterKeys& keys, const PeriodMap& bk_filter);
   TranslatedMonth translate_month(MonthPlan& plan, BookingSet bookings, const BalanceInputs& balances,
                                   const TranslationInputs& translation);
-  Table working_table(MonthPlan& plan, const TranslatedMonth& month, const TranslationInputs& translation);
-  void classify_and_correct(MonthPlan& plan, Table& working, const std::vector<MakeEntry>& makes);
+  Table working_table(MonthPlan& plan, const TranslatedMonth& month, const TranslationInputs& translation,
+                      MonthTrace* trace);
+  void classify_and_correct(MonthPlan& plan, Table& working, const std::vector<MakeEntry>& makes,
+                            MonthTrace* trace);
   void validate_and_reduce(MonthPlan& plan, Table working);
 
   const Clock clock_;
@@ -78,12 +82,24 @@ class TARVEK {
   StagedFiles month_files_;  // the month's reports and CSV copy until they are put in place
 };
 
+// The batch start's answer to a failing customer folder when it goes on with
+// the next one: the line "<program>: <folder name>: <message>" on `report`.
+struct KeepGoing {
+  std::ostream& report;
+  std::string program;
+};
+
 // Exports one base folder: a fresh run object and export_all_periods.
 void tarvek_export(const std::string& base_dir, const Clock& clock = local_now);
 // Exports every sub-folder of base_dir, printing each folder's name first.
-void tarvek_local(const std::string& base_dir, std::ostream& out, const Clock& clock = local_now);
+// The first failure ends the batch; with `keep_going`, each failing folder is
+// reported there and the batch goes on, and at its end an Error names the
+// folders that failed.
+void tarvek_local(const std::string& base_dir, std::ostream& out, const Clock& clock = local_now,
+                  const KeepGoing* keep_going = nullptr);
 // The main module's own start: the customer folders below quillor/Kunden of
 // the working directory if that path exists, else the working directory.
-void tarvek_main(const std::string& working_dir, std::ostream& out, const Clock& clock = local_now);
+void tarvek_main(const std::string& working_dir, std::ostream& out, const Clock& clock = local_now,
+                 const KeepGoing* keep_going = nullptr);
 
 }  // namespace tarvek

@@ -238,8 +238,10 @@ BookingSet assemble_bookings(const Table& balance_rows, const BalanceAmounts& am
   const double carry = -set.opening_balance;
   const bool carry_row = !set.prev_year_closed && carry != 0.0;
   if (carry_row) add(static_cast<Row>(Column::kNoRow), carry);
+  set.window_begin = rows.size();
   for (Row r : window) add(r, amounts.money(r));
   const std::size_t statistics_begin = rows.size();
+  set.statistics_begin = statistics_begin;
   for (Row r : window) add(r, amounts.quantity(r));
 
   Table out;
@@ -275,6 +277,8 @@ BookingSet assemble_bookings(const Table& balance_rows, const BalanceAmounts& am
   out.add(std::move(amount));
   set.bookings = std::move(out);
   set.source_rows = std::move(rows);
+  set.opening_sources = std::move(balance_opening);
+  set.window_sources = std::move(window);
   return set;
 }
 

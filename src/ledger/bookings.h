@@ -20,6 +20,14 @@ namespace tarvek {
 struct BookingSet {
   Table bookings;  // the carried balance columns, then `amount` (no `period` yet)
   std::vector<std::uint32_t> source_rows;  // balance row of each booking row (all ones: the carry-forward booking)
+  // The bookings are the opening rows (the carry-forward booking last), from
+  // window_begin the window rows, from statistics_begin their statistics twins.
+  std::size_t window_begin = 0;
+  std::size_t statistics_begin = 0;
+  // The balance rows the opening rows and the window rows were made from,
+  // those whose amount was zero included, in row order.
+  std::vector<std::uint32_t> opening_sources;
+  std::vector<std::uint32_t> window_sources;
   bool prev_year_closed = false;
   double opening_balance = 0.0;
 };

@@ -77,7 +77,7 @@ Table duplicate_report(const Table& file_table) {
   return report;
 }
 
-Table translation_table(const Table& file_table, const std::string& path) {
+Table translation_table(const Table& file_table, const std::string& path, std::vector<std::size_t>* file_rows) {
   std::string missing;
   for (std::string_view name : kTranslationColumns)
     if (!file_table.find(name)) missing += (missing.empty() ? "" : ", ") + std::string(name);
@@ -122,6 +122,11 @@ Table translation_table(const Table& file_table, const std::string& path) {
   for (const Column& c : t.columns) six.push_back(&c);
   std::vector<std::uint8_t> keep = repeated_rows(six, t.rows());
   for (auto& k : keep) k = !k;
+  if (file_rows != nullptr) {
+    file_rows->clear();
+    for (std::size_t r = 0; r < keep.size(); ++r)
+      if (keep[r]) file_rows->push_back(r < file_table.rows() ? r : SIZE_MAX);
+  }
   return t.filter(keep);
 }
 

@@ -3,7 +3,9 @@
 // maps the carry-forward account onto itself.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "table/table.h"
 
@@ -15,6 +17,9 @@ namespace tarvek {
 Table duplicate_report(const Table& file_table);
 
 // Throws naming the missing columns, or when the file has no data rows.
-Table translation_table(const Table& file_table, const std::string& path);
+// `file_rows`, when given, receives the file's zero-based data row of each
+// row of the result (SIZE_MAX for the carry-forward row the file lacks).
+Table translation_table(const Table& file_table, const std::string& path,
+                        std::vector<std::size_t>* file_rows = nullptr);
 
 }  // namespace tarvek

@@ -23,6 +23,17 @@ bool all_digits(std::string_view s) {
   return true;
 }
 
+// The account of an export key is four digits.
+constexpr std::size_t kAccountDigits = 4;
+
+// The cost accounting string joins every segment but the account.
+constexpr std::string_view kCostAccountingParts[] = {names::kExportMake, names::kExportSite, names::kExportOrigin,
+                                                     names::kExportSalesChannel, names::kExportCostCarrier};
+
+bool valid_account(std::optional<std::string_view> account) {
+  return account && all_digits(*account) && account->size() == kAccountDigits;
+}
+
 }  // namespace
 
 void validate_rows(Table& t) {
@@ -35,11 +46,8 @@ void validate_rows(Table& t) {
       {names::kCostCarrier, names::kExportCostCarrier}};
   for (const auto& [from, to] : renames) t.at(from).name = to;
 
-  // The cost accounting string joins every segment but the account.
-  const std::string_view part_names[] = {names::kExportMake, names::kExportSite, names::kExportOrigin,
-                                         names::kExportSalesChannel, names::kExportCostCarrier};
   std::vector<const Column*> parts;
-  for (std::string_view p : part_names) parts.push_back(&t.at(p));
+  for (std::string_view p : kCostAccountingParts) parts.push_back(&t.at(p));
   Column cas(std::string(names::kCostAccountingString), ColumnKind::Text);
   std::vector<std::uint8_t> numeric(t.rows());
   const Column& account = t.at(names::kExportAccount);
@@ -74,12 +82,29 @@ void validate_rows(Table& t) {
   for (std::size_t r = 0; r < t.rows(); ++r) {
     const std::optional<Joined> joined = joined_of_row(r);
     std::optional<std::string_view> acct = account.text_or_missing(r);
-    numeric[r] = joined && joined->digits && acct && all_digits(*acct) && acct->size() == 4;
+    numeric[r] = joined && joined->digits && valid_account(acct);
     if (!joined) cas.push_missing();
     else cas.push_code(joined->code);
   }
   t.add(std::move(cas));
   t.add(Column::of_flags(std::string(names::kIsNumeric), std::move(numeric)));
+}
+
+std::optional<std::string> validation_failure(const Table& t, std::size_t row) {
+  if (t.at(names::kIsNumeric).flags()[row]) return std::nullopt;
+  const std::optional<std::string_view> cas = t.at(names::kCostAccountingString).text_or_missing(row);
+  const std::string cas_name(names::kCostAccountingString), account_name(names::kExportAccount);
+  if (!cas) {
+    for (std::string_view part : kCostAccountingParts)
+      if (t.at(part).is_missing(row)) return cas_name + " is missing: its part " + std::string(part) + " is missing";
+    return cas_name + " is missing";
+  }
+  if (!all_digits(*cas)) return cas_name + " '" + std::string(*cas) + "' is not all digits";
+  const std::optional<std::string_view> account = t.at(names::kExportAccount).text_or_missing(row);
+  if (!account) return account_name + " is missing";
+  if (!all_digits(*account)) return account_name + " '" + std::string(*account) + "' is not all digits";
+  return account_name + " '" + std::string(*account) + "' has " + std::to_string(account->size()) +
+         " characters, not " + std::to_string(kAccountDigits);
 }
 
 Table invalid_rows(const Table& t) {

@@ -16,6 +16,11 @@ namespace tarvek {
 // SalesChannel, CostCarrier, then appends CostAccountingString and IsNumeric.
 void validate_rows(Table& working);
 
+// Why row `row` of a validated working table fails validation: the first
+// check it fails, in the order validate_rows tests them; nullopt when the
+// row is valid.
+std::optional<std::string> validation_failure(const Table& validated, std::size_t row);
+
 // Rows whose IsNumeric is false, without row label.
 Table invalid_rows(const Table& working);
 

@@ -252,7 +252,18 @@ std::vector<std::string_view> rule_flags_without_missing() {
   return out;
 }
 
-void apply_rules(Table& t, const RulePatterns& patterns) {
+namespace {
+
+void record_change(RuleTrace& trace, std::size_t row, const Rule& rule, const Write& write, const Column& target) {
+  std::optional<std::string_view> from = target.text_or_missing(row);
+  trace.changes.push_back(RuleChange{row, rule.flag.empty() ? names::kBalanceFlag : rule.flag, write.column,
+                                     from ? std::optional<std::string>(*from) : std::nullopt,
+                                     std::string(write.value)});
+}
+
+}  // namespace
+
+void apply_rules(Table& t, const RulePatterns& patterns, RuleTrace* trace) {
   const std::size_t n = t.rows();
   for (const Rule& rule : rule_table()) {
     const Column& make = t.at(names::kMake);  // re-fetched: adding flag columns moves the columns
@@ -279,6 +290,7 @@ void apply_rules(Table& t, const RulePatterns& patterns) {
       std::uint32_t code = UINT32_MAX;  // the value's code, looked up at the first row written
       for (std::size_t r = 0; r < n; ++r) {
         if (flag[r] != Tri::True || (w.only_make_01 && make.text(r) != "01")) continue;
+        if (trace != nullptr && trace->watched[r]) record_change(*trace, r, rule, w, target);
         if (code == UINT32_MAX) code = target.intern(w.value);
         target.mutable_codes()[r] = code;
         if (!target.missing_marks().empty()) target.mutable_missing()[r] = 0;

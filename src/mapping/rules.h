@@ -3,7 +3,10 @@
 // corrects cost centre, cost carrier and sales channel.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,8 +61,25 @@ DebugSums debug_sums(const Table& working);
 // holds no missing value. In rule order.
 std::vector<std::string_view> rule_flags_without_missing();
 
+// A write of a rule into one segment cell of a watched row.
+struct RuleChange {
+  std::size_t row;
+  std::string_view flag;    // the rule's flag column; Bilanz for the rule that tests that flag
+  std::string_view column;  // the segment written
+  std::optional<std::string> from;  // nullopt: the cell was missing
+  std::string to;
+};
+
+// What apply_rules reports when asked: every write into the rows marked in
+// `watched` (one mark per row of the working table), in the order written.
+struct RuleTrace {
+  std::vector<std::uint8_t> watched;
+  std::vector<RuleChange> changes;
+};
+
 // Applies the seventeen rules in order, appending each rule's flag column;
-// each flag is computed once from the values the earlier rules left.
-void apply_rules(Table& working, const RulePatterns& patterns);
+// each flag is computed once from the values the earlier rules left. With a
+// `trace`, its watched rows' writes are recorded there.
+void apply_rules(Table& working, const RulePatterns& patterns, RuleTrace* trace = nullptr);
 
 }  // namespace tarvek

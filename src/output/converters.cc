@@ -22,29 +22,6 @@ namespace tarvek {
 
 namespace {
 
-std::string code_point_text(char32_t cp) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
-  return buf;
-}
-
-// The parser hands out UTF-8 as it found it in the file, unchecked; the CSV
-// is Latin-1, so every character must be U+0000 to U+00FF. Returns an empty
-// text on success, otherwise what went wrong.
-std::string utf8_to_latin1(std::string_view in, std::string& out) {
-  out.clear();
-  out.reserve(in.size());
-  for (std::size_t i = 0; i < in.size();) {
-    char32_t cp = 0;
-    const std::size_t len = utf8_sequence(in, i, &cp);
-    if (len == 0) return "invalid UTF-8 byte sequence";
-    if (cp > 0xFF) return "character " + code_point_text(cp) + " cannot be written in Latin-1";
-    out += static_cast<char>(static_cast<unsigned char>(cp));
-    i += len;
-  }
-  return {};
-}
-
 // The character data of an element up to its first child element, as one
 // text: a comment or a CDATA section does not cut it.
 std::string leading_text(const pugi::xml_node& element) {

@@ -14,13 +14,6 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-std::string utf8_of(std::string_view latin1) {
-  std::string out;
-  out.reserve(latin1.size());
-  for (char c : latin1) append_utf8(out, static_cast<unsigned char>(c));
-  return out;
-}
-
 void append_int(std::string& out, std::int64_t v) {
   char buf[kIntTextRoom];
   out.append(buf, static_cast<std::size_t>(write_int_text(buf, v) - buf));
@@ -69,7 +62,7 @@ bool append_xml_text(std::string& out, std::string_view text) {
 
 Leaf make_leaf(std::string_view name, int depth) {
   std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
-  std::string tag = utf8_of(name);
+  std::string tag = latin1_to_utf8(name);
   std::string open = indent + "<" + tag + ">", close = "</" + tag + ">\r\n";
   std::string zero = open + "0" + close;
   return Leaf{std::move(open), std::move(close), indent + "<" + tag + "/>\r\n", std::move(zero), std::string(name)};

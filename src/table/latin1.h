@@ -17,6 +17,14 @@ inline void append_utf8(std::string& out, unsigned char c) {
   }
 }
 
+// A Latin-1 text as UTF-8.
+inline std::string latin1_to_utf8(std::string_view latin1) {
+  std::string out;
+  out.reserve(latin1.size());
+  for (char c : latin1) append_utf8(out, static_cast<unsigned char>(c));
+  return out;
+}
+
 // True when `s` equals `lower` (given in lower case) with the ASCII letters
 // of `s` taken without regard to case; every other byte must match exactly.
 inline bool equals_ignoring_case(std::string_view s, std::string_view lower) {

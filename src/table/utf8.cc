@@ -1,5 +1,7 @@
 #include "table/utf8.h"
 
+#include <cstdio>
+
 namespace tarvek {
 
 std::size_t utf8_sequence(std::string_view in, std::size_t at, char32_t* cp) {
@@ -32,6 +34,30 @@ bool is_utf8(std::string_view text) {
     i += n;
   }
   return true;
+}
+
+namespace {
+
+std::string code_point_text(char32_t cp) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+  return buf;
+}
+
+}  // namespace
+
+std::string utf8_to_latin1(std::string_view in, std::string& out) {
+  out.clear();
+  out.reserve(in.size());
+  for (std::size_t i = 0; i < in.size();) {
+    char32_t cp = 0;
+    const std::size_t len = utf8_sequence(in, i, &cp);
+    if (len == 0) return "invalid UTF-8 byte sequence";
+    if (cp > 0xFF) return "character " + code_point_text(cp) + " cannot be written in Latin-1";
+    out += static_cast<char>(static_cast<unsigned char>(cp));
+    i += len;
+  }
+  return {};
 }
 
 }  // namespace tarvek
