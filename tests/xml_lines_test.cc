@@ -12,16 +12,6 @@
 namespace tarvek {
 namespace {
 
-// The value text of a single cell, as the document writes it; an infinite
-// amount, which has none, throws.
-std::string xml_value_text(const Cell& value) {
-  std::string scratch;
-  bool infinite = false;
-  std::string_view text = value_text(CellView::of(value), scratch, infinite);
-  if (infinite) throw Error("XML: infinite amount has no value text");
-  return std::string(text);
-}
-
 TEST(XmlValueText, WorkedValues) {
   const struct {
     double x;

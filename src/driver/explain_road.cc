@@ -9,6 +9,7 @@
 #include "mapping/pivot.h"
 #include "mapping/records.h"
 #include "output/hbv_xml.h"
+#include "output/xml_lines.h"
 #include "table/compensated_sum.h"
 #include "table/error.h"
 #include "table/names.h"

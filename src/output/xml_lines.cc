@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "table/control_characters.h"
+#include "table/error.h"
 #include "table/latin1.h"
 #include "table/number_text.h"
 
@@ -112,6 +113,14 @@ std::string_view value_text(const CellView& value, std::string& scratch, bool& i
     case CellKind::Flag: return value.b ? "True" : "False";
   }
   return "0";
+}
+
+std::string xml_value_text(const Cell& value) {
+  std::string scratch;
+  bool infinite = false;
+  std::string_view text = value_text(CellView::of(value), scratch, infinite);
+  if (infinite) throw Error("XML: infinite amount has no value text");
+  return std::string(text);
 }
 
 }  // namespace tarvek

@@ -50,4 +50,8 @@ char* write_hundredths(char* p, double x);
 // infinite amount, which has no value text.
 std::string_view value_text(const CellView& value, std::string& scratch, bool& infinite);
 
+// The value text of a single cell as a text of its own; throws Error for an
+// infinite amount, which has none.
+std::string xml_value_text(const Cell& value);
+
 }  // namespace tarvek

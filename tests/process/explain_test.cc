@@ -30,8 +30,9 @@
 #include "driver/tarvek.h"
 #include "ledger/csv_records.h"
 #include "output/hbv_xml.h"
+#include "output/xml_lines.h"
 #include "program_runs.h"
-#include "status_helpers.h"
+#include "test_support.h"
 #include "table/compensated_sum.h"
 #include "table/latin1.h"
 #include "table/number_text.h"
@@ -41,11 +42,18 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-using status_test::read_file;
-using status_test::run_program;
-using status_test::TempDir;
+using testing::Program;
+using testing::read_file;
+using testing::RunResult;
+using testing::run_program;
+using TempDir = testing::ScratchFolder;
 
 const fs::path kTestData = TARVEK_TEST_DATA;
+
+RunResult run_program_of(const std::string& binary, const std::vector<std::string>& args, const fs::path& cwd,
+                         const std::vector<std::string>& env, const fs::path& capture) {
+  return run_program(Program{binary, args, cwd, env}, capture);
+}
 
 // The leaves of one Record: name and text (UTF-8), in document order.
 using Leaves = std::vector<std::pair<std::string, std::string>>;
@@ -205,7 +213,7 @@ class GeneratedDealer : public ::testing::Test {
     root_ = fs::temp_directory_path() / ("tarvek_explain_dealer_" + std::to_string(::getpid()));
     fs::remove_all(root_);
     std::string command;
-    ASSERT_EQ(program_runs::generate_base_folder(kTestData.parent_path().parent_path(), "tiny", base(), command), 0)
+    ASSERT_EQ(testing::generate_base_folder("tiny", base(), command), 0)
         << command;
     tarvek_export(base().string());
   }
@@ -283,21 +291,21 @@ class ExplainProgram : public ::testing::Test {
     fs::copy(kTestData / "e2e_open_year" / "expected" / "Export", base() / "Export", fs::copy_options::recursive);
   }
   fs::path base() const { return dir_.path() / "base"; }
-  status_test::RunResult explain(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-    return run_program(TARVEK_EXPLAIN_BINARY, args, base(), env, dir_.path());
+  RunResult explain(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    return run_program_of(TARVEK_EXPLAIN_BINARY, args, base(), env, dir_.path());
   }
   TempDir dir_;
 };
 
 TEST_F(ExplainProgram, TextOfOneAccountAsWorkedOutByHand) {
-  const status_test::RunResult r = explain({"--month", "2024-03", "H-8100-1"});
+  const RunResult r = explain({"--month", "2024-03", "H-8100-1"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, read_file(kTestData / "explain" / "H-8100-1_2024-03.txt"));
 }
 
 TEST_F(ExplainProgram, TotalsAsJson) {
-  const status_test::RunResult r = explain({"--totals", "--json", "--month=2024-03"});
+  const RunResult r = explain({"--totals", "--json", "--month=2024-03"});
   ASSERT_EQ(r.status, 0) << r.err;
   const Json doc = Json::parse(r.out);
   EXPECT_EQ(doc["month"], "2024-03");
@@ -315,7 +323,7 @@ TEST_F(ExplainProgram, TotalsAsJson) {
 }
 
 TEST_F(ExplainProgram, KeyFoundNowhere) {
-  const status_test::RunResult r = explain({"--month", "2024-03", "H-0000-0"});
+  const RunResult r = explain({"--month", "2024-03", "H-0000-0"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
@@ -338,21 +346,21 @@ TEST_F(ExplainProgram, UsageErrorsBeforeAnythingIsRead) {
       {{"--json", "--json", "KEY"}, "--json given twice"},
   };
   for (const Case& c : cases) {
-    const status_test::RunResult r = explain(c.args);
+    const RunResult r = explain(c.args);
     EXPECT_EQ(r.status, 2) << c.message;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "tarvek-explain: " + c.message);
   }
-  const status_test::RunResult help = explain({"--help"});
+  const RunResult help = explain({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--totals"), std::string::npos);
 }
 
 TEST_F(ExplainProgram, DefaultMonthIsTheNewestOfTheTwelve) {
-  const status_test::RunResult r = explain({"H-8100-1"}, {"TARVEK_TODAY=2024-04-05"});
+  const RunResult r = explain({"H-8100-1"}, {"TARVEK_TODAY=2024-04-05"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Dealer account H-8100-1 in 2024-03");
-  const status_test::RunResult bad = explain({"H-8100-1"}, {"TARVEK_TODAY=someday"});
+  const RunResult bad = explain({"H-8100-1"}, {"TARVEK_TODAY=someday"});
   EXPECT_EQ(bad.status, 2);
 }
 
@@ -362,8 +370,8 @@ TEST_F(ExplainProgram, SaysWhenTheXmlFileOnDiskHoldsOtherValues) {
   const std::string leaf = "<Period01>-100012</Period01>";
   ASSERT_NE(text.find(leaf), std::string::npos);
   text.replace(text.find(leaf), leaf.size(), "<Period01>-99999</Period01>");
-  status_test::write_file(xml, text);
-  const status_test::RunResult r = explain({"--month", "2024-03", "H-8100-1"});
+  testing::write_file(xml, text);
+  const RunResult r = explain({"--month", "2024-03", "H-8100-1"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\nNote: Export/2024/export_2024-03.xml was made from other inputs: record 0101210150 of "
                        "account 8100 has Period01 -99999 there, -100012 now\n\n1. Balance rows"),
@@ -395,7 +403,7 @@ TEST(KeepGoing, AFailingCustomerIsReportedAndTheOthersAreExported) {
   TempDir dir;
   const fs::path kunden = dir.path() / "quillor" / "Kunden";
   std::string command;
-  ASSERT_EQ(program_runs::generate_base_folder(kTestData.parent_path().parent_path(), "tiny", kunden / "a_good",
+  ASSERT_EQ(testing::generate_base_folder("tiny", kunden / "a_good",
                                                command),
             0)
       << command;
@@ -403,7 +411,7 @@ TEST(KeepGoing, AFailingCustomerIsReportedAndTheOthersAreExported) {
   fs::create_directories(kunden / "b_bad");
   fs::copy(kTestData / "bad_no_translation" / "data", kunden / "b_bad" / "data", fs::copy_options::recursive);
 
-  const status_test::RunResult r = run_program(TARVEK_BINARY, {"--keep-going"}, dir.path(), {}, dir.path());
+  const RunResult r = run_program_of(TARVEK_BINARY, {"--keep-going"}, dir.path(), {}, dir.path());
   EXPECT_EQ(r.status, 1);
   std::set<std::string> names;
   for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
@@ -415,9 +423,9 @@ TEST(KeepGoing, AFailingCustomerIsReportedAndTheOthersAreExported) {
   EXPECT_NE(r.err.find("\ntarvek: 1 customer folder failed: b_bad\n"), std::string::npos) << r.err;
   for (const char* good : {"a_good", "c_good"}) EXPECT_FALSE(exported_months(kunden / good).empty()) << good;
 
-  const status_test::RunResult help = run_program(TARVEK_BINARY, {"--help"}, dir.path(), {}, dir.path());
+  const RunResult help = run_program_of(TARVEK_BINARY, {"--help"}, dir.path(), {}, dir.path());
   EXPECT_NE(help.out.find("--keep-going"), std::string::npos);
-  EXPECT_EQ(run_program(TARVEK_BINARY, {"--keep-going", "--bogus"}, dir.path(), {}, dir.path()).status, 2);
+  EXPECT_EQ(run_program_of(TARVEK_BINARY, {"--keep-going", "--bogus"}, dir.path(), {}, dir.path()).status, 2);
 }
 
 }  // namespace
