@@ -22,7 +22,7 @@ void TARVEK::export_all_periods() {
   for (const Period& period : trailing_periods()) {
     if (platform::exists(period_files(base_dir, period).xml)) continue;
     MonthPlan plan = work_out_month(period);
-    plan.steps.insert(plan.steps.begin(), PrepareFolders{});
+    plan.prepare_folders = true;
     if (writing.valid()) writing.get();
     writing = std::async(std::launch::async,
                          [this, plan = std::move(plan)]() mutable { write_month(plan, log_, month_files_, clock_); });

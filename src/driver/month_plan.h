@@ -28,9 +28,6 @@
 
 namespace tarvek {
 
-// Creates the month's year and info folders and clears them of a killed
-// run's temporary files.
-struct PrepareFolders {};
 // Opens the month's protocol log, emptied.
 struct OpenLog {};
 
@@ -56,7 +53,7 @@ struct StagedFile {
 // is logged (entry 16).
 struct ReduceRecords {};
 
-using MonthStep = std::variant<PrepareFolders, OpenLog, LogEntry, StagedFile, ReduceRecords>;
+using MonthStep = std::variant<OpenLog, LogEntry, StagedFile, ReduceRecords>;
 
 // The XML document: what it needs besides the records.
 struct MonthDocument {
@@ -70,6 +67,9 @@ struct MonthDocument {
 struct MonthPlan {
   Period period;
   PeriodFiles files;
+  // The scheduler's months first make their year and info folders and clear
+  // them of a killed run's temporary files.
+  bool prepare_folders = false;
   std::vector<MonthStep> steps;
   // The validated working table that the staged copies and the records come
   // from; null until the month got that far.

@@ -41,7 +41,6 @@ class StepWriter {
  public:
   StepWriter(MonthPlan& plan, ProtocolLog& log, StagedFiles& files) : plan_(plan), log_(log), files_(files) {}
 
-  void operator()(const PrepareFolders&) { prepare_period_folders(plan_.files); }
   void operator()(const OpenLog&) { log_.open(plan_.files.protocol_log); }
   void operator()(const LogEntry& e) {
     if (e.level == LogEntry::Level::kError)
@@ -81,6 +80,7 @@ class StepWriter {
 std::optional<std::string> write_month(MonthPlan& plan, ProtocolLog& log, StagedFiles& files, const Clock& clock) {
   StepWriter writer(plan, log, files);
   try {
+    if (plan.prepare_folders) prepare_period_folders(plan.files);
     for (MonthStep& step : plan.steps) {
       std::visit(writer, step);
       step = OpenLog{};  // what the step held goes now, not with the month
