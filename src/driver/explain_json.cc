@@ -6,6 +6,7 @@
 
 #include "driver/error_text.h"
 #include "table/latin1.h"
+#include "table/names.h"
 
 namespace tarvek {
 
@@ -72,7 +73,7 @@ Json record(const RoadRecord& r) {
   Json contributors = Json::array();
   for (const RoadContributor& c : r.contributors)
     contributors.push_back(Json{{"skr51_account", u(c.skr51_account)}, {"values", values(c.values)}});
-  return Json{{"cost_accounting_string", u(r.leaf("CostAccountingString"))},
+  return Json{{"cost_accounting_string", u(r.leaf(names::kCostAccountingString))},
               {"values", std::move(leaves)},
               {"contributors", std::move(contributors)}};
 }
