@@ -82,13 +82,13 @@ struct MonthPlan {
   std::exception_ptr failure;
 
   void log_info(std::string latin1_message) {
-    steps.push_back(LogEntry{LogEntry::Level::kInfo, std::move(latin1_message)});
+    steps.emplace_back(std::in_place_type<LogEntry>, LogEntry{LogEntry::Level::kInfo, std::move(latin1_message)});
   }
   void log_error(std::string latin1_message) {
-    steps.push_back(LogEntry{LogEntry::Level::kError, std::move(latin1_message)});
+    steps.emplace_back(std::in_place_type<LogEntry>, LogEntry{LogEntry::Level::kError, std::move(latin1_message)});
   }
   void stage(std::string path, StagedFile::Content content, std::string text = {}) {
-    steps.push_back(StagedFile{std::move(path), content, std::move(text)});
+    steps.emplace_back(std::in_place_type<StagedFile>, StagedFile{std::move(path), content, std::move(text)});
   }
 };
 

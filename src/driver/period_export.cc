@@ -36,7 +36,7 @@ MonthPlan TARVEK::work_out_month(const Period& period, MonthTrace* trace) {
   MonthPlan plan;
   plan.period = period;
   plan.files = period_files(base_dir, period);
-  plan.steps.push_back(OpenLog{});
+  plan.steps.emplace_back(std::in_place_type<OpenLog>);
   // A failure anywhere is recorded, and thrown when the writes reach it.
   try {
     // At the first month the balance files are read while the translation
@@ -210,7 +210,7 @@ void TARVEK::validate_and_reduce(MonthPlan& out, Table working) {
   out.working = std::make_shared<const Table>(std::move(working));
   out.stage(out.files.invalid, StagedFile::Content::kInvalidRows);
   out.stage(out.files.csv_copy, StagedFile::Content::kWorkingCopy);
-  out.steps.push_back(ReduceRecords{});
+  out.steps.emplace_back(std::in_place_type<ReduceRecords>);
 }
 
 }  // namespace tarvek
