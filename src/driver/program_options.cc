@@ -13,14 +13,14 @@ std::optional<std::string> ScannedOptions::value(std::string_view option) const 
   return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
-ScannedOptions scan_options(const std::vector<std::string>& args, const std::vector<OptionSpec>& options,
+ScannedOptions scan_options(const std::vector<std::string>& args, const std::vector<OptionRule>& options,
                             const std::function<void(const std::string&)>& operand) {
   ScannedOptions out;
   bool options_done = false;
-  auto set_value = [&](const OptionSpec& spec, const std::string& value) {
-    if (out.values.count(spec.name) > 0) throw UsageError{std::string(spec.name) + " given twice"};
-    if (value.empty()) throw UsageError{std::string(spec.name) + " needs " + std::string(spec.value_name)};
-    out.values.emplace(spec.name, value);
+  auto set_value = [&](const OptionRule& rule, const std::string& value) {
+    if (out.values.count(rule.name) > 0) throw UsageError{std::string(rule.name) + " given twice"};
+    if (value.empty()) throw UsageError{std::string(rule.name) + " needs " + std::string(rule.value_name)};
+    out.values.emplace(rule.name, value);
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -40,17 +40,17 @@ ScannedOptions scan_options(const std::vector<std::string>& args, const std::vec
       out.version = true;
       continue;
     }
-    const auto spec = std::find_if(options.begin(), options.end(), [&](const OptionSpec& s) {
+    const auto rule = std::find_if(options.begin(), options.end(), [&](const OptionRule& s) {
       return a == s.name || (!s.value_name.empty() && a.rfind(std::string(s.name) + "=", 0) == 0);
     });
-    if (spec == options.end()) throw UsageError{"unknown option '" + a + "'"};
-    if (spec->value_name.empty()) {
+    if (rule == options.end()) throw UsageError{"unknown option '" + a + "'"};
+    if (rule->value_name.empty()) {
       if (!out.flags.emplace(a).second) throw UsageError{a + " given twice"};
-    } else if (a == spec->name) {
-      if (i + 1 >= args.size()) throw UsageError{a + " needs " + std::string(spec->value_name)};
-      set_value(*spec, args[++i]);
+    } else if (a == rule->name) {
+      if (i + 1 >= args.size()) throw UsageError{a + " needs " + std::string(rule->value_name)};
+      set_value(*rule, args[++i]);
     } else {
-      set_value(*spec, a.substr(spec->name.size() + 1));
+      set_value(*rule, a.substr(rule->name.size() + 1));
     }
   }
   return out;

@@ -19,7 +19,7 @@ struct UsageError {
   std::string message;
 };
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;        // "--html"
   std::string_view value_name;  // "a FILE": the option takes a value; empty: it is a flag
 };
@@ -40,7 +40,7 @@ struct ScannedOptions {
 // characters that starts with "-" is "unknown option '<arg>'"; every other
 // argument is handed to `operand` in order, which may throw a UsageError of
 // its own. Throws the first UsageError met.
-ScannedOptions scan_options(const std::vector<std::string>& args, const std::vector<OptionSpec>& options,
+ScannedOptions scan_options(const std::vector<std::string>& args, const std::vector<OptionRule>& options,
                             const std::function<void(const std::string&)>& operand);
 
 // The main of such a program: `run` gets the arguments and returns the exit
