@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the normal and the sanitizer build, and
-# runs every test in both.
+# Installs what is missing, builds the normal and the sanitizer build and
+# runs every test in both, then cross-builds the Windows programs and runs
+# their tests under Wine. Each stage says how long it took.
 set -euo pipefail
 cd "$(dirname "$0")"
 . ./scripts_common.sh
@@ -15,12 +16,36 @@ if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<' src | grep -v '^sr
   exit 1
 fi
 
+stage_start=$SECONDS
+stage_done() {
+  echo "== $1: $((SECONDS - stage_start)) s"
+  stage_start=$SECONDS
+}
+
 tarvek_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+stage_done "Linux build"
 ctest --test-dir build --output-on-failure -j2
+stage_done "Linux tests"
 
 tarvek_build build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVEK_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j2
+stage_done "ASan/UBSan build and tests"
 
 if [ -x ./fuzz.sh ]; then ./fuzz.sh --smoke; fi
+stage_done "fuzz smoke"
+
+# Windows: the libraries (once), the programs, the zip and the Windows build
+# of the unit and golden-folder tests; those run under Wine, then the process
+# tests of the Linux build run the Windows programs under Wine, beside the
+# Linux ones where they compare the two.
+./build-windows.sh
+stage_done "Windows build"
+export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# One Wine server for every run: a cold start of Wine costs a second or two.
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+ctest --test-dir build-windows --output-on-failure -j2
+TARVEK_TEST_WINDOWS_PROGRAMS="$PWD/build-windows" ctest --test-dir build -L process --output-on-failure -j2
+stage_done "Windows tests under Wine"
 echo "all tests passed"

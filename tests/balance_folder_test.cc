@@ -20,7 +20,8 @@ using BalanceFolder = testing::InputFiles;
 TEST_F(BalanceFolder, ListBalanceFilesMatchesWithoutRegardToCase) {
   std::string data = dir_ + "/data";
   fs::create_directory(data);
-  const std::vector<std::string> matching = {"GuV_Bilanz_Salden_2023.csv", "guv_bilanz_salden.CSV",
+  // No two names differ in case alone: Windows keeps one file for both.
+  const std::vector<std::string> matching = {"GuV_Bilanz_Salden_2023.csv", "guv_bilanz_salden_2024.CSV",
                                              "GUV_BILANZ_SALDEN_x.Csv", "GuV_Bilanz_Salden.csv"};
   for (const std::string& n : matching) std::ofstream(data + "/" + n) << "x";
   for (const char* n : {"GuV_Bilanz_Salden.csv.bak", "Other.csv", "GuV_Bilanz_Saldenx.txt", "xGuV_Bilanz_Salden.csv",

@@ -6,20 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/tuning.h"
+#include "test_support.h"
 
 namespace tarvek {
 namespace {
 
 TEST(BlockWriter, AFailedChunkWriteIsNeverLost) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::optional<std::filesystem::path> device = testing::full_device();
+  if (!device) GTEST_SKIP() << "no device that is always full here";
   const std::size_t sizes[] = {kDirectChunk - 1, kDirectChunk, kDirectChunk + 1, 2 * kDirectChunk + 12345};
   for (std::size_t size : sizes) {
     SCOPED_TRACE(size);
     platform::File full;
-    ASSERT_FALSE(full.create_or_empty("/dev/full"));
+    ASSERT_FALSE(full.create_or_empty(device->string()));
     platform::BlockWriter writer(full);
     const std::string bytes(size, 'x');
     // The bytes go in pieces, as a file is made.

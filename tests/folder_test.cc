@@ -23,14 +23,14 @@ TEST_F(Folder, ListsEveryEntryInTheFileSystemsOrderWithItsNameAsBytes) {
   std::vector<std::string> made = {"Autohaus M\xC3\xBCller GmbH", ".tarvek-lock", "b", "a", "data", "Z z"};
   for (int i = 0; i < 20; ++i) made.push_back("kunde_" + std::to_string(i * 7 % 20));
   for (const std::string& name : made) {
-    if (name == "data" || name.rfind("Autohaus", 0) == 0) fs::create_directory(dir_ + "/" + name);
+    if (name == "data" || name.rfind("Autohaus", 0) == 0) fs::create_directory(testing::utf8_path(dir_ + "/" + name));
     else write(name, "x");
   }
   std::vector<std::string> names;
   ASSERT_FALSE(platform::list_folder(dir_, names));
 
   std::vector<std::string> listed;  // the order of the file system, as the library reads it
-  for (const fs::directory_entry& e : fs::directory_iterator(dir_)) listed.push_back(e.path().filename().string());
+  for (const fs::directory_entry& e : fs::directory_iterator(dir_)) listed.push_back(testing::utf8_text(e.path().filename()));
   EXPECT_EQ(names, listed);  // "." and ".." left out, nothing sorted
   std::sort(names.begin(), names.end());
   std::sort(made.begin(), made.end());
@@ -51,16 +51,21 @@ TEST_F(Folder, ListingWhatIsNoFolderFails) {
 TEST_F(Folder, WhatAPathIs) {
   write("file", "x");
   fs::create_directory(dir_ + "/folder");
-  fs::create_directory_symlink(dir_ + "/folder", dir_ + "/link to folder");
-  fs::create_symlink(dir_ + "/file", dir_ + "/link to file");
-  fs::create_symlink(dir_ + "/gone", dir_ + "/link to nothing");
   struct Case {
     const char* name;
     bool exists, is_folder;
   };
-  for (const Case& c : {Case{"file", true, false}, Case{"folder", true, true}, Case{"link to folder", true, true},
-                        Case{"link to file", true, false}, Case{"link to nothing", true, false},
-                        Case{"absent", false, false}, Case{"file/below", false, false}}) {
+  std::vector<Case> cases = {Case{"file", true, false}, Case{"folder", true, true}, Case{"absent", false, false},
+                             Case{"file/below", false, false}};
+#ifndef _WIN32
+  // Links (on Windows, making one takes a right that users lack).
+  fs::create_directory_symlink(dir_ + "/folder", dir_ + "/link to folder");
+  fs::create_symlink(dir_ + "/file", dir_ + "/link to file");
+  fs::create_symlink(dir_ + "/gone", dir_ + "/link to nothing");
+  cases.insert(cases.end(), {Case{"link to folder", true, true}, Case{"link to file", true, false},
+                             Case{"link to nothing", true, false}});
+#endif
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(platform::exists(dir_ + "/" + c.name), c.exists);
     EXPECT_EQ(platform::is_folder(dir_ + "/" + c.name), c.is_folder);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "table/error.h"
@@ -106,13 +107,14 @@ TEST_F(ProtocolLogTest, OpenFailureNamesThePathAndLeavesNoLogOpen) {
 }
 
 TEST_F(ProtocolLogTest, WriteFailureNamesThePath) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  log.open("/dev/full");
+  const std::optional<std::filesystem::path> device = testing::full_device();
+  if (!device) GTEST_SKIP() << "no device that is always full here";
+  log.open(device->string());
   try {
     log.info("x");
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "/dev/full: cannot write protocol log: No space left on device");
+    EXPECT_EQ(std::string(e.what()), device->string() + ": cannot write protocol log: No space left on device");
   }
 }
 

@@ -2,8 +2,9 @@
 // no-data test on the end of a protocol log, and the two small reports.
 
 #include <gtest/gtest.h>
-
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cmath>
 #include <limits>
@@ -57,15 +58,18 @@ TEST(CountRecords, NothingReadableAsAFileGivesNoFigure) {
   EXPECT_EQ(count_records((dir.path() / "absent.xml").string()), std::nullopt);
   fs::create_directories(dir.path() / "folder.xml");
   EXPECT_EQ(count_records((dir.path() / "folder.xml").string()), std::nullopt);
+#ifndef _WIN32
   // A pipe is no file, and opening it for reading would wait for a writer.
+  // (Windows keeps no pipes in folders.)
   ASSERT_EQ(::mkfifo((dir.path() / "pipe.xml").c_str(), 0600), 0);
   EXPECT_EQ(count_records((dir.path() / "pipe.xml").string()), std::nullopt);
   EXPECT_FALSE(log_ends_with_no_data((dir.path() / "pipe.xml").string()));
+#endif
   EXPECT_EQ(count_records((dir.path() / "absent/below.xml").string()), std::nullopt);
 }
 
 TEST(CountRecords, UnreadableFileIsAnErrorNamingIt) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  if (!rights_bind()) GTEST_SKIP() << "taking the read right away does not stop reading here";
   ScratchFolder dir;
   const fs::path file = dir.path() / "locked.xml";
   write_file(file, xml_with_records(1));

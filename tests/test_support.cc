@@ -1,16 +1,14 @@
 #include "test_support.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <thread>
+#include <random>
 
 namespace tarvek::testing {
 
@@ -28,12 +26,18 @@ std::string test_name() {
 }  // namespace
 
 ScratchFolder::ScratchFolder(const fs::path& root) {
-  std::string pattern = (root / ("tarvek_" + test_name() + "_XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    ADD_FAILURE() << "cannot make a scratch folder below " << root;
-    return;
+  // A random suffix, tried again when taken: no other test, run or leftover
+  // shares the folder.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate = root / ("tarvek_" + test_name() + "_" + std::to_string(random()));
+    std::error_code ec;
+    if (fs::create_directory(candidate, ec)) {
+      path_ = candidate;
+      return;
+    }
   }
-  path_ = pattern;
+  ADD_FAILURE() << "cannot make a scratch folder below " << root;
 }
 
 ScratchFolder::~ScratchFolder() {
@@ -62,6 +66,15 @@ void write_file(const fs::path& path, std::string_view bytes) {
   if (!out) ADD_FAILURE() << "cannot write " << path;
 }
 
+fs::path utf8_path(std::string_view text) {
+  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(text.data()), text.size()));
+}
+
+std::string utf8_text(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
 std::size_t entries(const fs::path& folder) {
   return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
 }
@@ -82,67 +95,21 @@ std::set<std::string> files_below(const fs::path& root) {
   return out;
 }
 
-pid_t start_program(const Program& program, const fs::path& out_path, const fs::path& err_path) {
-  // Everything the child needs is made before the fork: after it, the child
-  // only opens, duplicates and executes.
-  std::vector<std::string> argv_text{program.binary};
-  argv_text.insert(argv_text.end(), program.args.begin(), program.args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argv_text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env_text = program.env;
-  std::vector<char*> envp;
-  for (std::string& e : env_text) envp.push_back(e.data());
-  for (char** e = environ; *e != nullptr; ++e)
-    if (std::string_view(*e).rfind("TARVEK_TODAY=", 0) != 0) envp.push_back(*e);
-  envp.push_back(nullptr);
-  const std::string cwd = program.cwd.string();
-
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || (!cwd.empty() && ::chdir(cwd.c_str()) != 0))
-      ::_exit(127);
-    ::execve(program.binary.c_str(), argv.data(), envp.data());
-    ::_exit(127);
-  }
-  return pid;
+bool rights_bind() {
+#ifdef _WIN32
+  return false;
+#else
+  return ::geteuid() != 0;
+#endif
 }
 
-std::optional<int> wait_for(pid_t pid, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int ws = 0;
-  while (::waitpid(pid, &ws, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &ws, 0);
-      return std::nullopt;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  return ws;
-}
-
-bool exited_cleanly(const std::optional<int>& wait_status) {
-  return wait_status && WIFEXITED(*wait_status) && WEXITSTATUS(*wait_status) == 0;
-}
-
-RunResult run_program(const Program& program, const fs::path& capture_folder, std::chrono::milliseconds limit) {
-  const fs::path out_path = capture_folder / "stdout", err_path = capture_folder / "stderr";
-  RunResult r;
-  const pid_t pid = start_program(program, out_path, err_path);
-  if (pid < 0) {
-    ADD_FAILURE() << "cannot start " << program.binary;
-    return r;
-  }
-  const std::optional<int> ws = wait_for(pid, limit);
-  r.timed_out = !ws;
-  if (ws && WIFEXITED(*ws)) r.status = WEXITSTATUS(*ws);
-  if (ws && WIFSIGNALED(*ws)) r.signal = WTERMSIG(*ws);
-  r.out = read_file(out_path);
-  r.err = read_file(err_path);
-  return r;
+std::optional<fs::path> full_device() {
+#ifdef _WIN32
+  return std::nullopt;
+#else
+  if (!fs::exists("/dev/full")) return std::nullopt;
+  return fs::path("/dev/full");
+#endif
 }
 
 }  // namespace tarvek::testing

@@ -1,17 +1,13 @@
-// What the tests share: a scratch folder of their own, reading and writing
-// whole files, the text of the Error a call throws, and running a program as a
-// child process with its output caught.
+// What the tests share on every system: a scratch folder of their own,
+// reading and writing whole files, the text of the Error a call throws, and
+// what the system lets a test do to a file.
 #pragma once
 
-#include <sys/types.h>
-
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "table/error.h"
 
@@ -42,6 +38,11 @@ std::string read_file(const fs::path& path);
 // that cannot be written fails the test.
 void write_file(const fs::path& path, std::string_view bytes);
 
+// The path whose text is the UTF-8 `text` (a std::string becomes a path in
+// Windows' ANSI code page, which holds no umlaut as UTF-8), and back.
+fs::path utf8_path(std::string_view text);
+std::string utf8_text(const fs::path& path);
+
 // The number of entries in a folder.
 std::size_t entries(const fs::path& folder);
 // Every path below `root`, folders included, relative to it with "/"
@@ -49,6 +50,15 @@ std::size_t entries(const fs::path& folder);
 std::set<std::string> paths_below(const fs::path& root);
 // The same without the folders.
 std::set<std::string> files_below(const fs::path& root);
+
+// Whether taking a right away from a file or folder makes reading or writing
+// it fail: not for the superuser, and not on Windows, where rights are
+// access lists that a test does not set.
+bool rights_bind();
+
+// A device whose every write fails for want of space, where the system has
+// one (Linux's /dev/full).
+std::optional<fs::path> full_device();
 
 // The message of the Error that f throws, or "(no error)".
 template <class F>
@@ -60,38 +70,5 @@ std::string error_of(F&& f) {
   }
   return "(no error)";
 }
-
-// A program to start: its arguments, its working folder, and variables added
-// to its environment ("NAME=value"). TARVEK_TODAY, a test hook, comes only
-// from `env`, never from the environment of the tests.
-struct Program {
-  std::string binary;
-  std::vector<std::string> args;
-  fs::path cwd;
-  std::vector<std::string> env;
-};
-
-// Starts the program with its standard output and error going to the given
-// files; returns its process id.
-pid_t start_program(const Program& program, const fs::path& out_path, const fs::path& err_path);
-
-// Waits for the process, killing it when it outlives `limit`. Returns the
-// wait status, or nullopt when it had to be killed.
-std::optional<int> wait_for(pid_t pid, std::chrono::milliseconds limit);
-
-// True when the wait status is a normal exit with status 0.
-bool exited_cleanly(const std::optional<int>& wait_status);
-
-struct RunResult {
-  int status = -1;         // exit status; -1 when the program did not exit
-  int signal = 0;          // the signal that ended it, 0 if none
-  bool timed_out = false;  // killed at the time limit
-  std::string out, err;
-};
-
-// Runs the program to its end, at most `limit`, its standard output and error
-// caught in the files "stdout" and "stderr" of `capture_folder`.
-RunResult run_program(const Program& program, const fs::path& capture_folder,
-                      std::chrono::milliseconds limit = std::chrono::minutes(5));
 
 }  // namespace tarvek::testing

@@ -5,6 +5,7 @@
 
 #include "driver/error_text.h"
 #include "driver/version.h"
+#include "platform/process.h"
 
 namespace tarvek {
 
@@ -33,14 +34,19 @@ std::optional<int> check_no_arguments(std::string_view program, std::string_view
   return 0;
 }
 
-int main_without_arguments(std::string_view program, std::string_view usage, int argc, char** argv,
+int main_without_arguments(std::string_view program, std::string_view usage, const std::vector<std::string>& args,
                            const std::function<void()>& body) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  platform::plain_standard_streams();
   if (std::optional<int> status = check_no_arguments(program, usage, args, std::cout, std::cerr)) return *status;
   return run_reporting_failure(program, [&] {
     body();
     return 0;
   });
+}
+
+int main_without_arguments(std::string_view program, std::string_view usage, int argc, char** argv,
+                           const std::function<void()>& body) {
+  return main_without_arguments(program, usage, platform::program_arguments(argc, argv), body);
 }
 
 }  // namespace tarvek

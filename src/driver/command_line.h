@@ -41,8 +41,12 @@ std::optional<int> check_no_arguments(std::string_view program, std::string_view
                                       const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The whole main of a program that takes no arguments: answers the command
-// line as check_no_arguments does, or else runs `body` and reports a
-// failure as run_reporting_failure does. Returns the exit status.
+// line `args` (those after the program's name) as check_no_arguments does, or
+// else runs `body` and reports a failure as run_reporting_failure does.
+// Returns the exit status.
+int main_without_arguments(std::string_view program, std::string_view usage, const std::vector<std::string>& args,
+                           const std::function<void()>& body);
+// The same with main's `argc` and `argv`.
 int main_without_arguments(std::string_view program, std::string_view usage, int argc, char** argv,
                            const std::function<void()>& body);
 

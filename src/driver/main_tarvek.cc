@@ -9,6 +9,7 @@
 #include "driver/tarvek.h"
 #include "platform/folder.h"
 #include "platform/memory.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -37,14 +38,10 @@ int main(int argc, char** argv) {
   const std::string usage = std::string(kUsage) + std::string(tarvek::kBaseFolderUsage);
   // --keep-going is the batch start's own option; the other arguments are
   // answered as every program answers them.
-  bool keep_going = false;
-  std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    if (i > 0 && argv[i] == kKeepGoing) keep_going = true;
-    else rest.push_back(argv[i]);
-  }
+  std::vector<std::string> args = tarvek::platform::program_arguments(argc, argv);
+  const bool keep_going = std::erase(args, kKeepGoing) > 0;
   const tarvek::KeepGoing report{std::cerr, "tarvek"};
-  return tarvek::main_without_arguments("tarvek", usage, static_cast<int>(rest.size()), rest.data(), [&] {
+  return tarvek::main_without_arguments("tarvek", usage, args, [&] {
     tarvek::tarvek_main(tarvek::platform::current_folder(), std::cout, tarvek::local_now,
                         keep_going ? &report : nullptr);
   });

@@ -5,6 +5,7 @@
 
 #include "driver/command_line.h"
 #include "driver/error_text.h"
+#include "platform/process.h"
 
 namespace tarvek {
 
@@ -58,7 +59,8 @@ ScannedOptions scan_options(const std::vector<std::string>& args, const std::vec
 
 int main_with_options(std::string_view program, std::string_view synopsis, int argc, char** argv,
                       const std::function<int(const std::vector<std::string>&)>& run) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  platform::plain_standard_streams();
+  const std::vector<std::string> args = platform::program_arguments(argc, argv);
   return run_reporting_failure(program, [&] {
     try {
       return run(args);

@@ -28,9 +28,7 @@ struct Temporary {
 // A new, empty temporary file in the folder of `path` (rename is atomic only
 // within one file system); throws naming `path`.
 Temporary create_temporary(const std::string& path) {
-  std::string::size_type slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string base = folder + std::string(kTemporaryPrefix) + std::to_string(platform::process_id()) + "-";
+  std::string base = platform::folder_part(path) + std::string(kTemporaryPrefix) + std::to_string(platform::process_id()) + "-";
 
   // A name is in use only while a write of this process is under way, or
   // was left by a killed process of the same number: the next number is

@@ -24,6 +24,10 @@ bool is_folder(const std::string& path);
 // when nothing is or it cannot be examined.
 bool exists(const std::string& path);
 
+// The folder part of `path` up to and including its last separator ("/",
+// on Windows "\\" too), or "" for a bare name.
+std::string folder_part(const std::string& path);
+
 // The working directory as a path text (UTF-8 on Windows). Throws
 // std::runtime_error naming the reason when the system cannot tell it.
 std::string current_folder();

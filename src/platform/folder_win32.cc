@@ -30,8 +30,15 @@ SystemError list_folder(const std::string& folder, std::vector<std::string>& nam
   WIN32_FIND_DATAW entry{};
   HANDLE find = FindFirstFileW(pattern.c_str(), &entry);
   if (find == INVALID_HANDLE_VALUE) {
+    const SystemError failed = SystemError::last();
     // A folder without entries, not even "." (the root of an empty drive).
-    return GetLastError() == ERROR_FILE_NOT_FOUND ? SystemError() : SystemError::last();
+    if (failed.code() == ERROR_FILE_NOT_FOUND) return {};
+    // A file where the folder was meant: systems differ in the code they give.
+    SystemError unused;
+    const DWORD attributes = attributes_of(folder, unused);
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return SystemError(ERROR_DIRECTORY);
+    return failed;
   }
   SystemError error;
   do {
@@ -41,6 +48,11 @@ SystemError list_folder(const std::string& folder, std::vector<std::string>& nam
   if (GetLastError() != ERROR_NO_MORE_FILES) error = SystemError::last();
   FindClose(find);
   return error;
+}
+
+std::string folder_part(const std::string& path) {
+  const std::string::size_type slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string current_folder() {

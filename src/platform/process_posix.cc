@@ -12,4 +12,11 @@ std::tm local_time(std::time_t when) {
   return out;
 }
 
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+// POSIX streams have no text mode.
+void plain_standard_streams() {}
+
 }  // namespace tarvek::platform

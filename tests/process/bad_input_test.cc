@@ -13,7 +13,6 @@
 // before it, {Y1} the year of the first month.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
@@ -185,9 +184,8 @@ class BadInputCase : public ::testing::TestWithParam<Case> {
 
 TEST_P(BadInputCase, FailsCleanlyWithOneLine) {
   const Case& c = GetParam();
-  const bool privileged = ::geteuid() == 0;
-  if (privileged && (c.setup == Setup::kBalanceNoPermission || c.setup == Setup::kYearFolderReadOnly))
-    GTEST_SKIP() << "permissions do not bind the superuser";
+  if (!rights_bind() && (c.setup == Setup::kBalanceNoPermission || c.setup == Setup::kYearFolderReadOnly))
+    GTEST_SKIP() << "taking a right away does not stop the program here";
 
   const std::vector<Month> w = window();
   const std::size_t fail = c.month_dependent ? failing_index(w) : 0;

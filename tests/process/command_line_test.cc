@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "driver/version.h"
-#include "test_support.h"
+#include "child_process.h"
 
 namespace tarvek::testing {
 namespace {

@@ -38,6 +38,7 @@ pid_t start_tarvek2(const fs::path& cwd, const fs::path& err_path) {
 class Crash : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (windows_programs()) GTEST_SKIP() << "kills runs with POSIX signals: Linux programs only";
     // The generator writes the months a run on this date exports.
     std::time_t now = std::time(nullptr);
     std::tm t{};

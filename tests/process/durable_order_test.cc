@@ -62,6 +62,7 @@ std::ptrdiff_t find_event(const std::vector<Event>& events, Event::Kind kind, co
 }
 
 TEST(DurableOrder, ReportsAndFoldersReachTheDiskBeforeTheXmlFile) {
+  if (windows_programs()) GTEST_SKIP() << "traces the system calls with strace: Linux programs only";
   const ScratchFolder sandbox;
   std::string command;
   ASSERT_EQ(generate_base_folder("tiny", sandbox / "base", command), 0) << command;

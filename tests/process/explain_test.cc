@@ -32,7 +32,7 @@
 #include "output/hbv_xml.h"
 #include "output/xml_lines.h"
 #include "program_runs.h"
-#include "test_support.h"
+#include "child_process.h"
 #include "table/compensated_sum.h"
 #include "table/latin1.h"
 #include "table/number_text.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "output/atomic_file.h"
-#include "test_support.h"
+#include "child_process.h"
 
 namespace tarvek::testing {
 

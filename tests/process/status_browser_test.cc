@@ -15,7 +15,7 @@
 #include "driver/folder_layout.h"
 #include "driver/protocol_log.h"
 #include "status_files.h"
-#include "test_support.h"
+#include "child_process.h"
 
 namespace tarvek {
 namespace {
@@ -143,6 +143,8 @@ void lay_out(const fs::path& base, const std::vector<MonthSetup>& months) {
 }
 
 TEST(StatusPage, RendersTheGridAndTheChartsInABrowser) {
+  // Its folder names hold "<", ">" and Latin-1 bytes, which Windows takes in no file name.
+  if (windows_programs()) GTEST_SKIP() << "folder names Windows does not allow: Linux programs only";
   ScratchFolder dir;
   const fs::path kunden = dir.path() / "root/quillor/Kunden";
   // Names that need escaping, and one in Latin-1 from an older system.

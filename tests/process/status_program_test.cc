@@ -20,7 +20,7 @@
 #include "driver/tarvek.h"
 #include "ledger/input_csv.h"
 #include "status_files.h"
-#include "test_support.h"
+#include "child_process.h"
 
 namespace tarvek {
 namespace {
