@@ -186,6 +186,9 @@ TEST_P(BadInputCase, FailsCleanlyWithOneLine) {
   const Case& c = GetParam();
   if (!rights_bind() && (c.setup == Setup::kBalanceNoPermission || c.setup == Setup::kYearFolderReadOnly))
     GTEST_SKIP() << "taking a right away does not stop the program here";
+  // Wine leaves a link that leads nowhere out of a folder's listing; Windows
+  // users make no such links.
+  if (windows_programs() && c.setup == Setup::kBalanceDanglingLink) GTEST_SKIP() << "a dangling link: Linux only";
 
   const std::vector<Month> w = window();
   const std::size_t fail = c.month_dependent ? failing_index(w) : 0;

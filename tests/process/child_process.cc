@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace tarvek::testing {
@@ -38,6 +39,13 @@ std::vector<std::string> command_line(const Program& program) {
 }  // namespace
 
 bool windows_programs() { return !windows_build_folder().empty(); }
+
+std::string shown_working_folder(const fs::path& folder) {
+  std::string text = folder.string();
+  if (!windows_programs()) return text;
+  std::replace(text.begin(), text.end(), '/', '\\');
+  return "Z:" + text;
+}
 
 pid_t start_program(const Program& program, const fs::path& out_path, const fs::path& err_path) {
   // Everything the child needs is made before the fork: after it, the child

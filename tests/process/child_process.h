@@ -31,6 +31,10 @@ struct Program {
 // True when the tests run the Windows programs under Wine.
 bool windows_programs();
 
+// How a program started in the working folder `folder` spells that folder:
+// as it is, or under Wine as Windows does (drive Z:, backslashes).
+std::string shown_working_folder(const fs::path& folder);
+
 // Starts the program with its standard output and error going to the given
 // files; returns its process id.
 pid_t start_program(const Program& program, const fs::path& out_path, const fs::path& err_path);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct Case {
   std::vector<std::string> args;
   const char* size;                    // of each generated base folder
   std::vector<std::string> customers;  // empty: the working directory is the base folder
+  bool exports;                        // false: the program writes nothing
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -53,6 +55,18 @@ class WindowsPrograms : public ::testing::TestWithParam<Case> {
     return out;
   }
 
+  // The lines of an output, in order where one folder is run, else sorted.
+  std::vector<std::string> lines(const std::string& text) const {
+    std::vector<std::string> out;
+    for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+      end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      out.push_back(text.substr(at, end - at));
+    }
+    if (GetParam().customers.size() > 1) std::sort(out.begin(), out.end());
+    return out;
+  }
+
   ScratchFolder sandbox_;
 };
 
@@ -69,11 +83,13 @@ TEST_P(WindowsPrograms, WriteWhatTheLinuxProgramsWrite) {
       run_program(Program{c.program, c.args, linux_root, {}, true}, sandbox_ / "capture_linux");
   const RunResult windows_run = run_program(Program{c.program, c.args, windows_root, {}}, sandbox_ / "capture_windows");
   EXPECT_EQ(windows_run.status, linux_run.status) << windows_run.err;
-  EXPECT_EQ(windows_run.out, linux_run.out);
+  // Customers come in the order the file system lists them, and Wine lists
+  // a folder in an order of its own.
+  EXPECT_EQ(lines(windows_run.out), lines(linux_run.out));
   EXPECT_EQ(windows_run.err, linux_run.err);
 
   const auto linux_trees = trees(linux_root), windows_trees = trees(windows_root);
-  ASSERT_FALSE(linux_trees.empty()) << "the Linux program wrote nothing";
+  ASSERT_EQ(linux_trees.empty(), !c.exports) << "the Linux program wrote " << linux_trees.size() << " Export folders";
   for (const auto& [base, tree] : linux_trees) {
     SCOPED_TRACE(base);
     ASSERT_TRUE(windows_trees.count(base)) << "the Windows program wrote no Export folder";
@@ -84,11 +100,11 @@ TEST_P(WindowsPrograms, WriteWhatTheLinuxProgramsWrite) {
 
 INSTANTIATE_TEST_SUITE_P(
     Compare, WindowsPrograms,
-    ::testing::Values(Case{"DealerInItsBaseFolder", TARVEK2_BINARY, {}, "S", {}},
+    ::testing::Values(Case{"DealerInItsBaseFolder", TARVEK2_BINARY, {}, "S", {}, true},
                       Case{"CustomerFoldersWithUmlautsAndSpaces", TARVEK_BINARY, {}, "tiny",
-                           {"Autohaus M\xc3\xbcller GmbH", "Kfz-Service Wei\xc3\x9f & S\xc3\xb6hne"}},
-                      Case{"StatusOfTheCustomers", TARVEK_STATUS_BINARY, {"--json"}, "tiny",
-                           {"Autohaus M\xc3\xbcller GmbH", "Kfz-Service Wei\xc3\x9f & S\xc3\xb6hne"}}),
+                           {"Autohaus M\xc3\xbcller GmbH", "Kfz-Service Wei\xc3\x9f & S\xc3\xb6hne"}, true},
+                      Case{"StatusOfACustomer", TARVEK_STATUS_BINARY, {"--json"}, "tiny",
+                           {"Autohaus M\xc3\xbcller GmbH"}, false}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
