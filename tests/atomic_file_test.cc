@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -61,6 +62,29 @@ TEST(AtomicFile, TargetThatIsAFolderFailsAndRemovesTheTemporaryFile) {
   EXPECT_THROW(write_file_atomically(target.string(), "x"), Error);
   EXPECT_EQ(entries(dir.path()), 1u);  // only the folder itself
   EXPECT_TRUE(fs::is_directory(target));
+}
+
+// On Windows a file that another program holds open without letting others
+// delete it (a report open in a spreadsheet program; the C runtime's streams
+// open files so) cannot be replaced: the error says so, and the file stays.
+// POSIX replaces it under the reader, which keeps the old bytes.
+TEST(AtomicFile, AFileHeldOpenByAnotherProgram) {
+  const ScratchFolder dir;
+  const fs::path report = dir.path() / "ignoriert_2026-11.csv";
+  write_file_atomically(report.string(), "old\r\n");
+  std::ifstream holder(report, std::ios::binary);
+  ASSERT_TRUE(holder.good());
+#ifdef _WIN32
+  EXPECT_EQ(testing::error_of([&] { write_file_atomically(report.string(), "new\r\n"); }),
+            report.string() + ": cannot write: another program holds the file open");
+  holder.close();
+  EXPECT_EQ(read_file(report), "old\r\n");
+#else
+  write_file_atomically(report.string(), "new\r\n");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(holder), {}), "old\r\n");
+  EXPECT_EQ(read_file(report), "new\r\n");
+#endif
+  EXPECT_EQ(entries(dir.path()), 1u);
 }
 
 // Syncing a folder makes the renames in it durable; a folder that cannot be

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -159,6 +160,31 @@ TEST(EndToEnd, BookingsWithoutAmountsHaveAGrandTotalOfZero) {
 // second try rewrites the log instead of appending to it.
 TEST(EndToEnd, MonthWithoutDataWritesOnlyItsProtocolLog) {
   export_and_compare("e2e_open_year", "2022", "05", false, 2);
+}
+
+// On Windows a month's file that another program holds open (a CSV copy open
+// in a spreadsheet program) cannot be replaced: the error names it and says
+// so, the month has no XML file, and the next run makes the month whole.
+TEST(EndToEnd, AFileHeldOpenByAnotherProgramLeavesTheMonthWithoutItsXmlFile) {
+#ifndef _WIN32
+  GTEST_SKIP() << "POSIX replaces a file that another program holds open";
+#else
+  BaseFolder base("e2e_open_year");
+  const fs::path year = base.path() / "Export" / "2024";
+  fs::create_directories(year / "info");
+  testing::write_file(year / "export_2024-03.csv", "open in a spreadsheet\r\n");
+  TARVEK run(base.path().string(), fixed_clock(2024, 4, 5, 9, 7, 2));
+  {
+    std::ifstream holder(year / "export_2024-03.csv", std::ios::binary);
+    EXPECT_EQ(testing::error_of([&] { run.export_period("2024", "03"); }),
+              base.path().string() + "/Export/2024/export_2024-03.csv: cannot write: another program holds the file open");
+    EXPECT_FALSE(fs::exists(year / "export_2024-03.xml"));
+    EXPECT_EQ(read_file(year / "export_2024-03.csv"), "open in a spreadsheet\r\n");
+  }
+  ASSERT_TRUE(run.export_period("2024", "03").has_value());
+  EXPECT_EQ(read_file(year / "export_2024-03.csv"),
+            read_file(kTestData / "e2e_open_year" / "expected" / "Export" / "2024" / "export_2024-03.csv"));
+#endif
 }
 
 }  // namespace
