@@ -41,9 +41,9 @@ stage_done "fuzz smoke"
 # Linux ones where they compare the two.
 ./build-windows.sh
 stage_done "Windows build"
+# The first Windows test starts one Wine server, with its services, for every
+# run after it (cmake/run-under-wine.sh); it goes when the tests are done.
 export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# One Wine server for every run: a cold start of Wine costs a second or two.
-wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 ctest --test-dir build-windows --output-on-failure -j2
 TARVEK_TEST_WINDOWS_PROGRAMS="$PWD/build-windows" ctest --test-dir build -L process --output-on-failure -j2

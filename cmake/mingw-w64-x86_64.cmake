@@ -34,7 +34,5 @@ set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES "${TARVEK_WINDOWS_PREFIX}/include")
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Wine with a prefix of the build's own, so that a run starts from a clean one;
-# Mono and Gecko are not wanted for console programs.
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    env "WINEPREFIX=${TARVEK_WINDOWS_DIR}/wine" WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" wine)
+# Programs built here run under Wine, with a prefix of the build's own.
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/run-under-wine.sh" "${TARVEK_WINDOWS_DIR}/wine")
