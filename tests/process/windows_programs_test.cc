@@ -4,8 +4,8 @@
 // the same exit status, the same standard output and error, and Export trees
 // that are byte for byte the same (the extraction stamp of the XML header
 // masked, as it comes from the clock). Customer folder names with umlauts and
-// spaces must come through the Windows program's wide-character paths as the
-// same text.
+// spaces, found in a folder or given on the command line, must come through
+// the Windows program's wide-character calls as the same text.
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"DealerInItsBaseFolder", TARVEK2_BINARY, {}, "S", {}, true},
                       Case{"CustomerFoldersWithUmlautsAndSpaces", TARVEK_BINARY, {}, "tiny",
                            {"Autohaus M\xc3\xbcller GmbH", "Kfz-Service Wei\xc3\x9f & S\xc3\xb6hne"}, true},
-                      Case{"StatusOfACustomer", TARVEK_STATUS_BINARY, {"--json"}, "tiny",
+                      // The folder as an argument: Windows hands it over in UTF-16.
+                      Case{"StatusOfAFolderNamedOnTheCommandLine", TARVEK_STATUS_BINARY,
+                           {"--json", "quillor/Kunden/Autohaus M\xc3\xbcller GmbH"}, "tiny",
                            {"Autohaus M\xc3\xbcller GmbH"}, false}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
