@@ -30,7 +30,8 @@ TEST_F(Folder, ListsEveryEntryInTheFileSystemsOrderWithItsNameAsBytes) {
   ASSERT_FALSE(platform::list_folder(dir_, names));
 
   std::vector<std::string> listed;  // the order of the file system, as the library reads it
-  for (const fs::directory_entry& e : fs::directory_iterator(dir_)) listed.push_back(testing::utf8_text(e.path().filename()));
+  for (const fs::directory_entry& e : fs::directory_iterator(dir_))
+    listed.push_back(testing::utf8_text(e.path().filename()));
   EXPECT_EQ(names, listed);  // "." and ".." left out, nothing sorted
   std::sort(names.begin(), names.end());
   std::sort(made.begin(), made.end());

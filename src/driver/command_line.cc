@@ -44,9 +44,4 @@ int main_without_arguments(std::string_view program, std::string_view usage, con
   });
 }
 
-int main_without_arguments(std::string_view program, std::string_view usage, int argc, char** argv,
-                           const std::function<void()>& body) {
-  return main_without_arguments(program, usage, platform::program_arguments(argc, argv), body);
-}
-
 }  // namespace tarvek

@@ -46,8 +46,5 @@ std::optional<int> check_no_arguments(std::string_view program, std::string_view
 // Returns the exit status.
 int main_without_arguments(std::string_view program, std::string_view usage, const std::vector<std::string>& args,
                            const std::function<void()>& body);
-// The same with main's `argc` and `argv`.
-int main_without_arguments(std::string_view program, std::string_view usage, int argc, char** argv,
-                           const std::function<void()>& body);
 
 }  // namespace tarvek

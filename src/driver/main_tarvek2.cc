@@ -7,6 +7,7 @@
 #include "driver/tarvek.h"
 #include "platform/folder.h"
 #include "platform/memory.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -24,6 +25,6 @@ constexpr std::string_view kUsage =
 int main(int argc, char** argv) {
   tarvek::platform::tune_allocator();
   const std::string usage = std::string(kUsage) + std::string(tarvek::kBaseFolderUsage);
-  return tarvek::main_without_arguments("tarvek2", usage, argc, argv,
+  return tarvek::main_without_arguments("tarvek2", usage, tarvek::platform::program_arguments(argc, argv),
                                         [] { tarvek::tarvek_export(tarvek::platform::current_folder()); });
 }

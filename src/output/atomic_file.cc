@@ -28,7 +28,8 @@ struct Temporary {
 // A new, empty temporary file in the folder of `path` (rename is atomic only
 // within one file system); throws naming `path`.
 Temporary create_temporary(const std::string& path) {
-  std::string base = platform::folder_part(path) + std::string(kTemporaryPrefix) + std::to_string(platform::process_id()) + "-";
+  const std::string base =
+      platform::folder_part(path) + std::string(kTemporaryPrefix) + std::to_string(platform::process_id()) + "-";
 
   // A name is in use only while a write of this process is under way, or
   // was left by a killed process of the same number: the next number is

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/system_error.h"
@@ -24,9 +25,19 @@ bool is_folder(const std::string& path);
 // when nothing is or it cannot be examined.
 bool exists(const std::string& path);
 
-// The folder part of `path` up to and including its last separator ("/",
-// on Windows "\\" too), or "" for a bare name.
-std::string folder_part(const std::string& path);
+// What separates the folders of a path: "/", on Windows "\\" too.
+#ifdef _WIN32
+inline constexpr std::string_view kPathSeparators = "/\\";
+#else
+inline constexpr std::string_view kPathSeparators = "/";
+#endif
+
+// The folder part of `path` up to and including its last separator, or ""
+// for a bare name.
+inline std::string folder_part(const std::string& path) {
+  const std::string::size_type slash = path.find_last_of(kPathSeparators);
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
 
 // The working directory as a path text (UTF-8 on Windows). Throws
 // std::runtime_error naming the reason when the system cannot tell it.

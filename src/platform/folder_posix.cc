@@ -30,11 +30,6 @@ SystemError list_folder(const std::string& folder, std::vector<std::string>& nam
   return error;
 }
 
-std::string folder_part(const std::string& path) {
-  const std::string::size_type slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string current_folder() {
   std::string path(256, '\0');
   while (::getcwd(path.data(), path.size()) == nullptr) {

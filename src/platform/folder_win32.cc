@@ -50,11 +50,6 @@ SystemError list_folder(const std::string& folder, std::vector<std::string>& nam
   return error;
 }
 
-std::string folder_part(const std::string& path) {
-  const std::string::size_type slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string current_folder() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {

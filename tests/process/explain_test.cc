@@ -32,7 +32,6 @@
 #include "output/hbv_xml.h"
 #include "output/xml_lines.h"
 #include "program_runs.h"
-#include "child_process.h"
 #include "table/compensated_sum.h"
 #include "table/latin1.h"
 #include "table/number_text.h"
@@ -417,7 +416,8 @@ TEST(KeepGoing, AFailingCustomerIsReportedAndTheOthersAreExported) {
   for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
     names.insert(r.out.substr(at, end - at));
   EXPECT_EQ(names, (std::set<std::string>{"a_good", "b_bad", "c_good"}));
-  const std::string failure = "tarvek: b_bad: " + testing::shown_working_folder(dir.path()) + "/quillor/Kunden/b_bad/data";
+  const std::string failure =
+      "tarvek: b_bad: " + testing::shown_working_folder(dir.path()) + "/quillor/Kunden/b_bad/data";
   EXPECT_EQ(r.err.rfind(failure, 0), 0u) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
   EXPECT_NE(r.err.find("\ntarvek: 1 customer folder failed: b_bad\n"), std::string::npos) << r.err;

@@ -15,12 +15,12 @@
 #include <set>
 #include <sstream>
 
+#include "child_process.h"
 #include "driver/clock.h"
 #include "driver/folder_layout.h"
 #include "driver/protocol_log.h"
 #include "driver/tarvek.h"
 #include "ledger/input_csv.h"
-#include "child_process.h"
 #include "status_files.h"
 
 namespace tarvek {
