@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/clock.h"
+#include "export/clock.h"
 #include "ledger/fiscal_calendar.h"
 #include "output/hbv_fields.h"
 #include "output/hbv_xml.h"

@@ -34,8 +34,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/clock.h"
-#include "driver/tarvek.h"
+#include "export/clock.h"
+#include "export/tarvek.h"
 #include "test_support.h"
 
 namespace tarvek {

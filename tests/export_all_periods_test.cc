@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/tarvek.h"
+#include "export/tarvek.h"
 #include "table/error.h"
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "driver/folder_layout.h"
+#include "export/folder_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The folder lock: a second holder waits until the first lets go, also
 // within one process (each lock is a file of its own); a folder that cannot
 // be locked is named in the error.
-#include "driver/folder_lock.h"
+#include "export/folder_lock.h"
 
 #include <gtest/gtest.h>
 

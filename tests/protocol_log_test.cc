@@ -1,4 +1,4 @@
-#include "driver/protocol_log.h"
+#include "export/protocol_log.h"
 
 #include <gtest/gtest.h>
 

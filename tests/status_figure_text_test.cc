@@ -1,7 +1,7 @@
 // The figures of the status overview as the text and the page show them:
 // amounts with two decimals, "-" for the figure of an absent file.
 
-#include "driver/status_figure_text.h"
+#include "status/status_figure_text.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <limits>
 
-#include "driver/protocol_log.h"
-#include "driver/status_figures.h"
+#include "export/protocol_log.h"
+#include "status/status_figures.h"
 #include "status_files.h"
 #include "table/error.h"
 #include "table/table.h"

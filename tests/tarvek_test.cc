@@ -1,8 +1,8 @@
-#include "driver/tarvek.h"
+#include "export/tarvek.h"
 
 #include <gtest/gtest.h>
 
-#include "driver/clock.h"
+#include "export/clock.h"
 
 namespace tarvek {
 namespace {

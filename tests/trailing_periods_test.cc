@@ -1,12 +1,12 @@
-#include "driver/trailing_periods.h"
+#include "export/trailing_periods.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "driver/clock.h"
-#include "driver/tarvek.h"
+#include "export/clock.h"
+#include "export/tarvek.h"
 
 namespace tarvek {
 namespace {

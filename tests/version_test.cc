@@ -1,4 +1,4 @@
-#include "driver/version.h"
+#include "cli/version.h"
 
 #include <gtest/gtest.h>
 

@@ -86,6 +86,14 @@ class File {
   bool past_cache_ = false;         // writes go past the page cache now
 };
 
+// Waits until this process holds the exclusive lock of `folder`, which
+// `lock` then holds open: the lock lasts until `lock` is closed, and the
+// system drops it when the process ends, however it ends. On POSIX the lock
+// sits on the folder itself and adds no file; Windows locks no folder, so
+// there it sits on the hidden file ".tarvek-lock" in it, made when missing
+// and left in place.
+[[nodiscard]] SystemError lock_folder(const std::string& folder, File& lock);
+
 // Renames the file `from` over `to` (in the same folder) in one step: a
 // reader of `to` finds the old file or the new one, never none; on Windows
 // the rename reaches the disk before it returns.

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/folder_lock.h"
+#include "platform/file.h"
 
 namespace tarvek::platform {
 

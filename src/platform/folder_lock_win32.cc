@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "platform/folder_lock.h"
+#include "platform/file.h"
 #include "platform/wide_text_win32.h"
 
 namespace tarvek::platform {

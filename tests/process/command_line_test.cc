@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/version.h"
 #include "child_process.h"
+#include "cli/version.h"
 
 namespace tarvek::testing {
 namespace {

@@ -24,10 +24,10 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
-#include "driver/clock.h"
-#include "driver/explain_json.h"
-#include "driver/explain_key.h"
-#include "driver/tarvek.h"
+#include "explain/explain_json.h"
+#include "explain/explain_key.h"
+#include "export/clock.h"
+#include "export/tarvek.h"
 #include "ledger/csv_records.h"
 #include "output/hbv_xml.h"
 #include "output/xml_lines.h"

@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "output/atomic_file.h"
 #include "child_process.h"
+#include "output/atomic_file.h"
 
 namespace tarvek::testing {
 

@@ -12,10 +12,10 @@
 #include <map>
 #include <set>
 
-#include "driver/folder_layout.h"
-#include "driver/protocol_log.h"
-#include "status_files.h"
 #include "child_process.h"
+#include "export/folder_layout.h"
+#include "export/protocol_log.h"
+#include "status_files.h"
 
 namespace tarvek {
 namespace {

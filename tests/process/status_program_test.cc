@@ -16,10 +16,10 @@
 #include <sstream>
 
 #include "child_process.h"
-#include "driver/clock.h"
-#include "driver/folder_layout.h"
-#include "driver/protocol_log.h"
-#include "driver/tarvek.h"
+#include "export/clock.h"
+#include "export/folder_layout.h"
+#include "export/protocol_log.h"
+#include "export/tarvek.h"
 #include "ledger/input_csv.h"
 #include "status_files.h"
 

@@ -1,0 +1,30 @@
+// The shipped program: exports the working directory as one base folder.
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "cli/command_line.h"
+#include "export/tarvek.h"
+#include "platform/folder.h"
+#include "platform/memory.h"
+#include "platform/process.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: tarvek2 [--help | --version]\n"
+    "\n"
+    "Exports the working directory as one base folder: for each of the twelve\n"
+    "months before the current one whose XML file is missing, writes the make's\n"
+    "benchmark file, a CSV copy of its working table, a protocol log and three\n"
+    "diagnostic reports. Months already done are left as they are.\n"
+    "\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tarvek::platform::tune_allocator();
+  const std::string usage = std::string(kUsage) + std::string(tarvek::kBaseFolderUsage);
+  return tarvek::main_without_arguments("tarvek2", usage, tarvek::platform::program_arguments(argc, argv),
+                                        [] { tarvek::tarvek_export(tarvek::platform::current_folder()); });
+}

@@ -1,0 +1,21 @@
+#include "export/tarvek.h"
+
+#include "export/folder_layout.h"
+#include "export/trailing_periods.h"
+#include "ledger/balance_folder.h"
+
+namespace tarvek {
+
+TARVEK::TARVEK(std::string base, Clock clock)
+    : base_dir(std::move(base)),
+      account_translation(translation_file(base_dir)),
+      account_bookings(list_balance_files(data_dir(base_dir))),
+      clock_(std::move(clock)) {}
+
+std::string TARVEK::export_filename_for_period(const std::string& year, const std::string& month) const {
+  return period_files(base_dir, Period{year, month}).xml;
+}
+
+std::vector<Period> TARVEK::trailing_periods() const { return tarvek::trailing_periods(clock_()); }
+
+}  // namespace tarvek

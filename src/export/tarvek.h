@@ -1,0 +1,105 @@
+// The run object of one base folder: its settings and input paths, fixed
+// when it is built, and the export of its months. What depends only on the
+// inputs is read and prepared once per run and reused for every month.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "export/clock.h"
+#include "export/month_plan.h"
+#include "export/month_trace.h"
+#include "export/protocol_log.h"
+#include "export/run_inputs.h"
+#include "ledger/bookings.h"
+#include "ledger/fiscal_calendar.h"
+#include "ledger/period.h"
+#include "mapping/account_segments.h"
+#include "mapping/rules.h"
+#include "output/atomic_file.h"
+#include "table/pool_order.h"
+#include "table/table.h"
+
+namespace tarvek {
+
+class TARVEK {
+ public:
+  // Lists the balance files of <base_dir>/data; reads nothing else, creates
+  // nothing.
+  explicit TARVEK(std::string base_dir, Clock clock = local_now);
+
+  // Constant after construction.
+  const std::string base_dir;
+  const std::string account_translation;  // <base>/data/Kontenrahmen_uebersetzt.csv
+  const std::vector<std::string> account_bookings;  // the balance files, in listing order
+  const std::string first_month_of_financial_year = "01";
+
+  // <base>/Export/<year>/export_<year>-<month>.xml for any period.
+  std::string export_filename_for_period(const std::string& year, const std::string& month) const;
+
+  // The twelve months before the current one of the run's clock, oldest first.
+  std::vector<Period> trailing_periods() const;
+  // Exports every month of trailing_periods() whose XML file is missing,
+  // holding the base folder's lock throughout (a second run waits for it).
+  void export_all_periods();
+  // Exports one month whose folders exist; returns the XML path, or nullopt
+  // when the period has no data. Throws on any failure.
+  std::optional<std::string> export_period(const std::string& year, const std::string& month);
+
+  // Works `period` out in memory and returns what its export writes, the
+  // failure included; writes nothing itself. What the plan's writes read is
+  // its own, so the next month can be worked out while it is written. A
+  // `trace` keeps what explaining the month needs (export/month_trace.h).
+  MonthPlan work_out_month(const Period& period, MonthTrace* trace = nullptr);
+
+ private:
+  // The stages of a month, in the order work_out_month runs them.
+  const TranslationInputs& translation_inputs(MonthPlan& plan);
+  const BalanceInputs& balance_inputs();
+  std::optional<BookingSet> bookings_of_month(MonthPlan& plan, const BalanceInputs& balances,
+                                              const FilterKeys& keys, const PeriodMap& bk_filter);
+  TranslatedMonth translate_month(MonthPlan& plan, BookingSet bookings, const BalanceInputs& balances,
+                                  const TranslationInputs& translation);
+  Table working_table(MonthPlan& plan, const TranslatedMonth& month, const TranslationInputs& translation,
+                      MonthTrace* trace);
+  void classify_and_correct(MonthPlan& plan, Table& working, const std::vector<MakeEntry>& makes,
+                            MonthTrace* trace);
+  void validate_and_reduce(MonthPlan& plan, Table working);
+
+  const Clock clock_;
+  const RulePatterns patterns_;
+  std::optional<TranslationInputs> translation_;
+  std::optional<DealerTranslations> dealers_;  // looks up in translation_->index
+  std::optional<BalanceInputs> balances_;
+  // What depends only on the texts of the accounts, which recur every month.
+  PoolOrders text_orders_;
+  AccountSegments account_segments_;
+  StatisticsSpellings statistics_spellings_;
+  // Only the writes of a month use these two, one month after the other.
+  ProtocolLog log_;
+  StagedFiles month_files_;  // the month's reports and CSV copy until they are put in place
+};
+
+// The batch start's answer to a failing customer folder when it goes on with
+// the next one: the line "<program>: <folder name>: <message>" on `report`.
+struct KeepGoing {
+  std::ostream& report;
+  std::string program;
+};
+
+// Exports one base folder: a fresh run object and export_all_periods.
+void tarvek_export(const std::string& base_dir, const Clock& clock = local_now);
+// Exports every sub-folder of base_dir, printing each folder's name first.
+// The first failure ends the batch; with `keep_going`, each failing folder is
+// reported there and the batch goes on, and at its end an Error names the
+// folders that failed.
+void tarvek_local(const std::string& base_dir, std::ostream& out, const Clock& clock = local_now,
+                  const KeepGoing* keep_going = nullptr);
+// The main module's own start: the customer folders below quillor/Kunden of
+// the working directory if that path exists, else the working directory.
+void tarvek_main(const std::string& working_dir, std::ostream& out, const Clock& clock = local_now,
+                 const KeepGoing* keep_going = nullptr);
+
+}  // namespace tarvek

@@ -1,0 +1,124 @@
+#include "status/status_figures.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "export/protocol_log.h"
+#include "ledger/csv_records.h"
+#include "ledger/file_reader.h"
+#include "ledger/number_scan.h"
+#include "table/error.h"
+#include "table/names.h"
+#include "table/table.h"
+
+namespace tarvek {
+
+namespace {
+
+constexpr std::string_view kRecordTag = "<Record";
+
+// What may follow the tag name in a Record start tag; "<RecordList" is another element.
+bool ends_tag_name(char c) { return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The Record start tags of `piece` that are decided within it: those whose
+// byte after the tag name is in the piece. An R at the very start follows a
+// tag start decided in the piece before, or begins the file.
+std::uint64_t count_decided_tags(std::string_view piece) {
+  const std::size_t tag = kRecordTag.size();
+  const char* const begin = piece.data();
+  const char* const end = begin + piece.size();
+  std::uint64_t count = 0;
+  // Upper-case R is rare in an export document outside the Record tags, so
+  // memchr finds the candidates at memory speed; a multi-byte search would
+  // look at most bytes.
+  for (const char* p = begin;;) {
+    const void* hit = std::memchr(p, 'R', static_cast<std::size_t>(end - p));
+    if (!hit) break;
+    const char* r = static_cast<const char*>(hit);
+    p = r + 1;
+    if (r == begin) continue;
+    const char* at = r - 1;
+    if (at + tag >= end) break;  // the byte after the tag name is not read yet
+    if (*at == '<' && std::memcmp(r, kRecordTag.data() + 1, tag - 1) == 0 && ends_tag_name(at[tag])) ++count;
+  }
+  return count;
+}
+
+// The last piece of the file at `path`, of at least `keep` bytes unless the
+// file is shorter: the end of a file read with the memory of one piece.
+std::string tail_of(const std::string& path, std::size_t keep) {
+  PieceReader file(path, kStatusPieceBytes);
+  std::string_view piece = file.fill();
+  while (!file.at_eof()) {
+    file.consume(piece.size() > keep ? piece.size() - keep : 0);
+    piece = file.fill();
+  }
+  return std::string(piece);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> count_records(const std::string& path, std::size_t block_bytes) {
+  if (!regular_file_at(path)) return std::nullopt;
+  PieceReader file(path, block_bytes);
+  std::uint64_t count = 0;
+  for (;;) {
+    const std::string_view piece = file.fill();
+    count += count_decided_tags(piece);
+    if (file.at_eof()) return count;
+    // The last bytes stay in front of the next piece: a tag that begins
+    // there is decided once the byte after it has been read.
+    const std::size_t kept = kRecordTag.size();
+    file.consume(piece.size() > kept ? piece.size() - kept : 0);
+  }
+}
+
+bool log_ends_with_no_data(const std::string& path) {
+  if (!regular_file_at(path)) return false;
+  const std::string entry = protocol_log_entry("ERROR", kNoDataMessage);
+  // The entry and the byte before it, which must end the previous line.
+  const std::string tail = tail_of(path, entry.size() + 1);
+  if (!std::string_view(tail).ends_with(entry)) return false;
+  return tail.size() == entry.size() || tail[tail.size() - entry.size() - 1] == '\n';
+}
+
+std::optional<UnmappedFigures> read_unmapped_report(const std::string& path) {
+  if (!regular_file_at(path)) return std::nullopt;
+  FileRecords records(path, kStatusPieceBytes);
+  std::vector<std::string> header, last;
+  std::uint64_t rows = 0;
+  while (records.next()) {
+    const auto fields = records.fields();
+    (rows == 0 ? header : last).assign(fields.begin(), fields.end());
+    ++rows;
+  }
+  if (rows == 0) throw Error(path + ": empty unmapped-account report");
+  auto column = std::find(header.rbegin(), header.rend(), names::kCumulatedYear);
+  if (column == header.rend()) throw Error(path + ": no column " + std::string(names::kCumulatedYear));
+  const std::size_t col = static_cast<std::size_t>(header.rend() - column) - 1;
+  if (rows < 2 || last.empty() || last[0] != names::kCumulatedYear)
+    throw Error(path + ": no total row " + std::string(names::kCumulatedYear) + " at the end");
+
+  UnmappedFigures figures;
+  figures.accounts = rows - 2;  // neither the header nor the total row
+  const std::string cell = col < last.size() ? last[col] : std::string();
+  // Read as an amount of an input file is: an empty cell or a missing mark
+  // is no total.
+  if (is_missing_field(cell)) return figures;
+  const NumberText number = scan_number(cell);
+  if (!number.ok) throw Error(path + ": total '" + cell + "' is not a number");
+  figures.total = parse_double(number);
+  return figures;
+}
+
+std::optional<std::uint64_t> count_invalid_rows(const std::string& path, std::size_t block_bytes) {
+  if (!regular_file_at(path)) return std::nullopt;
+  // The invalid-rows files of a dealer group add up to hundreds of
+  // megabytes: their records are counted, not taken apart.
+  const std::uint64_t records = FileRecords(path, block_bytes).count_rest();
+  return records > 0 ? records - 1 : 0;
+}
+
+}  // namespace tarvek

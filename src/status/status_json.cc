@@ -1,0 +1,43 @@
+#include "status/status_json.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "table/error_text.h"
+
+namespace tarvek {
+
+namespace {
+
+// Keys stay in the documented order.
+using Json = nlohmann::ordered_json;
+
+template <typename T>
+Json figure(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+}  // namespace
+
+std::string status_json(const StatusReport& report) {
+  Json folders = Json::array();
+  for (const FolderStatus& f : report.folders) {
+    Json months = Json::array();
+    for (const MonthStatus& m : f.months) {
+      // JSON has no infinity.
+      const bool finite = m.unmapped_total && std::isfinite(*m.unmapped_total);
+      months.push_back(Json{{"month", m.period.text()},
+                            {"state", state_name(m.state)},
+                            {"records", figure(m.records)},
+                            {"unmapped_accounts", figure(m.unmapped_accounts)},
+                            {"unmapped_total", finite ? Json(*m.unmapped_total) : Json(nullptr)},
+                            {"invalid_rows", figure(m.invalid_rows)}});
+    }
+    folders.push_back(Json{{"folder", utf8_text(f.name)}, {"months", std::move(months)}});
+  }
+  Json doc{{"date", report.date}, {"folders", std::move(folders)}};
+  return doc.dump(2) + "\n";
+}
+
+}  // namespace tarvek
