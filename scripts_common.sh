@@ -3,6 +3,10 @@
 
 tarvek_packages="cmake g++ ninja-build pkg-config libgtest-dev libbenchmark-dev libpugixml-dev libre2-dev libfast-float-dev libabsl-dev nlohmann-json3-dev chromium-headless-shell python3 strace"
 
+# What package.sh and packaging/check-package.sh need besides: the man-page
+# tool, the package's checks, dpkg-shlibdeps (dpkg-dev, with file), man.
+tarvek_package_packages="scdoc lintian dpkg-dev file man-db systemd"
+
 tarvek_install() {
   local missing=""
   for p in $tarvek_packages "$@"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the normal and the sanitizer build and
-# runs every test in both, then cross-builds the Windows programs and runs
-# their tests under Wine. Each stage says how long it took.
+# runs every test in both, makes and checks the Debian package, then
+# cross-builds the Windows programs and runs their tests under Wine. Each
+# stage says how long it took.
 set -euo pipefail
 cd "$(dirname "$0")"
 . ./scripts_common.sh
@@ -34,6 +35,12 @@ stage_done "ASan/UBSan build and tests"
 
 if [ -x ./fuzz.sh ]; then ./fuzz.sh --smoke; fi
 stage_done "fuzz smoke"
+
+# The Debian package, made in Release in build-package/ and checked: the man
+# pages against --help, lintian, the systemd units, and installing, upgrading
+# and removing it with dpkg (TARVEK_SKIP_INSTALL_TEST=1 leaves those out).
+packaging/check-package.sh
+stage_done "Debian package"
 
 # Windows: the libraries (once), the programs, the zip and the Windows build
 # of the unit and golden-folder tests; those run under Wine, then the process
