@@ -79,6 +79,33 @@ verify="$(systemd-analyze verify --man=no --root="$root" tarvek@srv-tarvek.servi
 security="$(systemd-analyze security --offline=yes --threshold=20 "$root/lib/systemd/system/tarvek@.service" 2>&1)" ||
   fail "systemd-analyze security rates the service above 2.0: $(tail -n 1 <<<"$security")"
 tail -n 1 <<<"$security"
+
+# The service's system call filter lets a run through (a call outside it
+# would kill the run): every call a batch run makes is in the unit's
+# allow-list and in none of its deny-lists ("~").
+syscalls_of() {
+  local name
+  for name in "$@"; do
+    case "$name" in
+      @*) systemd-analyze syscall-filter "$name" | awk 'NR > 1 && $1 !~ /^#/ {print $1}' |
+            while read -r member; do syscalls_of "$member"; done ;;
+      *) echo "$name" ;;
+    esac
+  done
+}
+: >"$work/allowed"
+: >"$work/denied"
+while IFS='=' read -r _ filter; do
+  # shellcheck disable=SC2086 # a filter is a list of names
+  if [ "${filter#\~}" != "$filter" ]; then syscalls_of ${filter#\~} >>"$work/denied"
+  else syscalls_of $filter >>"$work/allowed"; fi
+done < <(grep '^SystemCallFilter=' packaging/tarvek@.service)
+python3 bench/generate.py --size tiny --date "$(date +%F)" --customers 2 --out "$work/traced" >/dev/null
+(cd "$work/traced" && strace -f -qq -o "$work/trace" "$root/usr/bin/tarvek" >/dev/null)
+for call in $(sed -nE 's/^[0-9]+ +([a-z0-9_]+)\(.*/\1/p' "$work/trace" | sort -u); do
+  grep -qx "$call" "$work/allowed" && ! grep -qx "$call" "$work/denied" ||
+    fail "a run calls $call, which the service's SystemCallFilter forbids"
+done
 step_done "systemd units"
 
 if [ "${TARVEK_SKIP_INSTALL_TEST:-0}" = 1 ]; then

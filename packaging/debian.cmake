@@ -6,10 +6,18 @@
 find_program(TARVEK_SCDOC scdoc REQUIRED)
 find_program(TARVEK_GZIP gzip REQUIRED)
 
-# The release date is the one of the newest changelog entry; the man pages
-# show it too.
-file(STRINGS packaging/changelog.in tarvek_signature REGEX "^ -- " LIMIT_COUNT 1)
-string(REGEX REPLACE "^ -- .*>  " "" TARVEK_RELEASE_DATE "${tarvek_signature}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "tarvek maintainers <maintainers@users.noreply.c-seed-0c1945e2.example>")
+
+# The release date is the one of the newest changelog entry; the Debian
+# changelog and the man pages show it too.
+file(STRINGS packaging/changelog.in tarvek_heading LIMIT_COUNT 1)
+if(NOT tarvek_heading MATCHES "^tarvek @PROJECT_VERSION@ \\(([0-9]+-[0-9]+-[0-9]+)\\)$")
+  message(FATAL_ERROR "packaging/changelog.in: the first line is not 'tarvek @PROJECT_VERSION@ (YYYY-MM-DD)'")
+endif()
+execute_process(COMMAND date -u -d "${CMAKE_MATCH_1} 12:00" +%s
+                OUTPUT_VARIABLE tarvek_release_epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND date -u -R -d "@${tarvek_release_epoch}"
+                OUTPUT_VARIABLE tarvek_release_date_rfc2822 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
 set(tarvek_package_dir ${CMAKE_CURRENT_BINARY_DIR}/package)
 
@@ -24,7 +32,7 @@ foreach(page ${tarvek_man_pages})
   set(out ${tarvek_package_dir}/man/man${section}/${page}.gz)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${tarvek_package_dir}/man/man${section}
-    COMMAND sh -c "SOURCE_DATE_EPOCH=$(date -d '${TARVEK_RELEASE_DATE}' +%s) ${TARVEK_SCDOC} <'${page}.scd' | sed '/^\\.TH /a .nh' >'man/man${section}/${page}'"
+    COMMAND sh -c "SOURCE_DATE_EPOCH=${tarvek_release_epoch} ${TARVEK_SCDOC} <'${page}.scd' | sed '/^\\.TH /a .nh' >'man/man${section}/${page}'"
     COMMAND ${TARVEK_GZIP} -9nf man/man${section}/${page}
     DEPENDS ${tarvek_package_dir}/${page}.scd
     WORKING_DIRECTORY ${tarvek_package_dir}
@@ -34,27 +42,28 @@ foreach(page ${tarvek_man_pages})
   install(FILES ${out} DESTINATION share/man/man${section})
 endforeach()
 
-# The changelog, Debian's form (a package revision -1 makes a package whose
-# Debian changelog is changelog.Debian.gz); changelog.gz points at it.
-configure_file(packaging/changelog.in ${tarvek_package_dir}/changelog.Debian @ONLY)
-add_custom_command(OUTPUT ${tarvek_package_dir}/changelog.Debian.gz
-  COMMAND ${TARVEK_GZIP} -9nkf changelog.Debian
-  DEPENDS ${tarvek_package_dir}/changelog.Debian
-  WORKING_DIRECTORY ${tarvek_package_dir}
-  VERBATIM)
-file(CREATE_LINK changelog.Debian.gz ${tarvek_package_dir}/changelog.gz SYMBOLIC)
-add_custom_target(tarvek_package_docs ALL DEPENDS ${tarvek_man_outputs} ${tarvek_package_dir}/changelog.Debian.gz)
+# The changelog of tarvek, and Debian's of the package (a package revision -1
+# makes a package whose Debian changelog is changelog.Debian.gz).
+set(tarvek_changelogs)
+foreach(changelog changelog changelog.Debian)
+  configure_file(packaging/${changelog}.in ${tarvek_package_dir}/${changelog} @ONLY)
+  add_custom_command(OUTPUT ${tarvek_package_dir}/${changelog}.gz
+    COMMAND ${TARVEK_GZIP} -9nkf ${changelog}
+    DEPENDS ${tarvek_package_dir}/${changelog}
+    WORKING_DIRECTORY ${tarvek_package_dir}
+    VERBATIM)
+  list(APPEND tarvek_changelogs ${tarvek_package_dir}/${changelog}.gz)
+endforeach()
+add_custom_target(tarvek_package_docs ALL DEPENDS ${tarvek_man_outputs} ${tarvek_changelogs})
 
 set(tarvek_doc share/doc/tarvek)
-install(FILES README.md packaging/copyright ${tarvek_package_dir}/changelog.Debian.gz
-              ${tarvek_package_dir}/changelog.gz
-        DESTINATION ${tarvek_doc})
+install(FILES README.md packaging/copyright ${tarvek_changelogs} DESTINATION ${tarvek_doc})
 
 # Units and the system user they run as. Debian 12 keeps unit files below
 # /lib (its merged /usr is not yet the packages' place for them).
 install(FILES packaging/tarvek@.service packaging/tarvek@.timer DESTINATION /lib/systemd/system)
 install(FILES packaging/tarvek.sysusers DESTINATION lib/sysusers.d RENAME tarvek.conf)
-install(FILES packaging/tarvek.lintian-overrides DESTINATION share/lintian/overrides RENAME tarvek OPTIONAL)
+install(FILES packaging/tarvek.lintian-overrides DESTINATION share/lintian/overrides RENAME tarvek)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarvek)
@@ -62,7 +71,6 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "tarvek maintainers <maintainers@users.noreply.c-seed-0c1945e2.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
