@@ -41,7 +41,7 @@ if [ "${TARVEK_SKIP_INSTALL_TEST:-0}" != 1 ]; then
   mv build-package/tarvek_${older_version}-1_amd64.deb "$work/older.deb"
   step_done "older package ($older_version)"
 fi
-./package.sh
+./package.sh >/dev/null
 deb="$(ls build-package/tarvek_*-1_amd64.deb)"
 version="$(dpkg-deb -f "$deb" Version)"
 version="${version%-1}"
@@ -127,7 +127,7 @@ dpkg -i "$work/older.deb" >/dev/null
 systemctl enable "tarvek@$instance.timer" 2>/dev/null
 dropin="/etc/systemd/system/tarvek@$instance.service.d"
 mkdir -p "$dropin"
-printf '[Service]\nUser=nobody\n' >"$dropin/user.conf"
+printf '[Service]\nUser=daemon\n' >"$dropin/user.conf"
 snapshot() { (cd "$base" && find . -printf '%p %M %u %s %T@\n' | sort && find . -type f -exec sha256sum {} + | sort); }
 snapshot >"$work/before"
 
