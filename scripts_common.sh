@@ -3,9 +3,9 @@
 
 tarvek_packages="cmake g++ ninja-build pkg-config libgtest-dev libbenchmark-dev libpugixml-dev libre2-dev libfast-float-dev libabsl-dev nlohmann-json3-dev chromium-headless-shell python3 strace"
 
-# What package.sh and packaging/check-package.sh need besides: the man-page
-# tool, the package's checks, dpkg-shlibdeps (dpkg-dev, with file), man.
-tarvek_package_packages="scdoc lintian dpkg-dev file man-db systemd"
+# What package.sh needs besides: the man-page tool and dpkg-shlibdeps
+# (dpkg-dev, with file); packaging/check-package.sh adds its checkers.
+tarvek_package_packages="scdoc dpkg-dev file"
 
 tarvek_install() {
   local missing=""

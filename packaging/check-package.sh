@@ -16,6 +16,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . ./scripts_common.sh
+tarvek_install $tarvek_package_packages lintian man-db bsdextrautils systemd
 
 programs="tarvek2 tarvek tarvek-status tarvek-explain tarvek-convert"
 pages="tarvek2.1 tarvek.1 tarvek-status.1 tarvek-explain.1 tarvek-convert.1 tarvek.5"
