@@ -61,7 +61,9 @@ TEST(ExportArguments, WhatEachCommandLineGives) {
       EXPECT_EQ(got.flags.count("--keep-going") > 0, c.keep_going);
       EXPECT_EQ(out.str(), "");
     }
-    if (c.status == 0) EXPECT_FALSE(out.str().empty());
+    if (c.status == 0) {
+      EXPECT_FALSE(out.str().empty());
+    }
   }
 }
 

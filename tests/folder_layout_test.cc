@@ -25,24 +25,18 @@ TEST(FolderLayout, EveryPathOfAMonth) {
 // message names the path as the system spells it: "\" throughout on
 // Windows, as the base folder itself is spelt there.
 TEST(FolderLayout, AMessageNamesThePathWithTheSystemsSeparator) {
-  EXPECT_EQ(platform::shown_path("C:\\Kunden\\RO Export/Export/2025/info"),
 #ifdef _WIN32
-            "C:\\Kunden\\RO Export\\Export\\2025\\info"
+  const char* info = "\\Export\\2025\\info";
+  EXPECT_EQ(platform::shown_path("C:\\Kunden\\RO Export/Export/2025/info"), "C:\\Kunden\\RO Export\\Export\\2025\\info");
 #else
-            "C:\\Kunden\\RO Export/Export/2025/info"
+  const char* info = "/Export/2025/info";
+  EXPECT_EQ(platform::shown_path("C:\\Kunden\\RO Export/Export/2025/info"), "C:\\Kunden\\RO Export/Export/2025/info");
 #endif
-  );
   const testing::ScratchFolder base;
   testing::write_file(base / "Export", "a file where the folder belongs");
   const PeriodFiles f = period_files(base.path().string(), Period{"2025", "01"});
   const std::string message = testing::error_of([&] { prepare_period_folders(f); });
-  const std::string info = base.path().string() +
-#ifdef _WIN32
-                           "\\Export\\2025\\info";
-#else
-                           "/Export/2025/info";
-#endif
-  EXPECT_EQ(message.rfind(info + ": cannot create folder: ", 0), 0u) << message;
+  EXPECT_EQ(message.rfind(base.path().string() + info + ": cannot create folder: ", 0), 0u) << message;
 }
 
 }  // namespace
