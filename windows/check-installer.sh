@@ -160,5 +160,23 @@ done
 after=$(system_path)
 echo "   PATH after:   $after"
 [ "$after" = "$before" ] || fail "PATH after the uninstallation is not as before"
+
+# ---- a PATH longer than the installer's strings -------------------------------
+# makensis's strings end at 1023 characters: a longer PATH is left as it is,
+# and a silent installation ends with exit code 2, not as a whole one.
+long=$(python3 -c "print(';'.join('C:\\\\Tools\\\\tool%03d' % i for i in range(80)))")
+wine reg add "$environment" /v PATH /t REG_EXPAND_SZ /d "$long" /f >/dev/null
+status=0
+wine "$setup" /S || status=$?
+[ "$status" = 2 ] || fail "the installation with a PATH of ${#long} characters ended with $status, not 2"
+[ "$(system_path)" = "REG_EXPAND_SZ	$long" ] || fail "a PATH of ${#long} characters was changed"
+wine "C:\\Program Files\\tarvek\\uninstall.exe" /S || true
+for _ in $(seq 1 120); do
+  [ -e "$program_files" ] || break
+  sleep 0.5
+done
+[ "$(system_path)" = "REG_EXPAND_SZ	$long" ] || fail "the uninstallation changed a PATH of ${#long} characters"
+wine reg add "$environment" /v PATH /t REG_EXPAND_SZ /d "${before#*	}" /f >/dev/null
+echo "   a PATH of ${#long} characters stays as it was (exit code 2)"
 rm -rf "$work"
 echo "   installer checked: $(du -k "$setup" | cut -f1) KiB"

@@ -47,9 +47,9 @@ UninstPage instfiles
 ; ---- PATH -----------------------------------------------------------------
 ; The system PATH is read and written as the registry holds it (REG_EXPAND_SZ,
 ; with its %SystemRoot% and the like unexpanded). makensis's strings hold
-; NSIS_MAX_STRLEN - 1 characters: a PATH that long may have been cut short when
-; read, so it is left alone rather than written back shortened, and the
-; installer says what to do by hand.
+; NSIS_MAX_STRLEN - 1 characters: a longer PATH reads as nothing (with the
+; error flag), one that long may be cut short. Either is left alone rather
+; than written back shortened, and the installer says what to do by hand.
 
 ; PathEntryIsFolder: pushes 1 when the PATH entry $R2 names the folder $R1
 ; (letter case and a closing backslash aside), else 0.
@@ -76,12 +76,14 @@ FunctionEnd
 !insertmacro PATH_ENTRY_IS_FOLDER ""
 !insertmacro PATH_ENTRY_IS_FOLDER "un."
 
-; Reads the system PATH into $R0; $R9 is 1 when it may be cut short.
+; Reads the system PATH into $R0; $R9 is 1 when it could not be read whole.
 !macro READ_PATH
+  ClearErrors
   ReadRegStr $R0 HKLM "${ENVIRONMENT_KEY}" "Path"
   StrLen $R9 "$R0"
   IntOp $R8 ${NSIS_MAX_STRLEN} - 1
-  ${If} $R9 >= $R8
+  ${If} ${Errors}
+  ${OrIf} $R9 >= $R8
     StrCpy $R9 1
   ${Else}
     StrCpy $R9 0
@@ -98,10 +100,13 @@ FunctionEnd
 Function AddToPath
   !insertmacro READ_PATH
   ${If} $R9 == 1
-    DetailPrint "PATH is too long to change here: add $INSTDIR to it by hand"
+    DetailPrint "PATH is too long (or unreadable) to change here: add $INSTDIR to it by hand"
     ${IfNot} ${Silent}
       MessageBox MB_ICONEXCLAMATION|MB_OK "The system PATH is too long for this installer to change. Add $INSTDIR to it by hand (System, Advanced system settings, Environment Variables)."
     ${EndIf}
+    ; The files are in place, but the programs are not found by name: a
+    ; silent installation must not pass for a whole one.
+    SetErrorLevel 2
     Return
   ${EndIf}
   ; Walk the entries; $R5 the position, $R2 the entry so far.
@@ -138,6 +143,10 @@ Function AddToPath
   IntOp $R8 ${NSIS_MAX_STRLEN} - 1
   ${If} $R9 >= $R8
     DetailPrint "PATH would be too long to change here: add $INSTDIR to it by hand"
+    ${IfNot} ${Silent}
+      MessageBox MB_ICONEXCLAMATION|MB_OK "The system PATH would become too long for this installer to change. Add $INSTDIR to it by hand (System, Advanced system settings, Environment Variables)."
+    ${EndIf}
+    SetErrorLevel 2
     Return
   ${EndIf}
   WriteRegExpandStr HKLM "${ENVIRONMENT_KEY}" "Path" "$R0"
@@ -150,7 +159,11 @@ FunctionEnd
 Function un.RemoveFromPath
   !insertmacro READ_PATH
   ${If} $R9 == 1
-    DetailPrint "PATH is too long to change here: take $INSTDIR out of it by hand"
+    DetailPrint "PATH is too long (or unreadable) to change here: take $INSTDIR out of it by hand"
+    ${IfNot} ${Silent}
+      MessageBox MB_ICONEXCLAMATION|MB_OK "The system PATH is too long for this uninstaller to change. Take $INSTDIR out of it by hand (System, Advanced system settings, Environment Variables)."
+    ${EndIf}
+    SetErrorLevel 2
     Return
   ${EndIf}
   StrCpy $R1 "$INSTDIR"
