@@ -67,21 +67,30 @@ TEST(ExportArguments, WhatEachCommandLineGives) {
   }
 }
 
+// The working directory of the test process, changed while it lives.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const fs::path& folder) : was_(fs::current_path()) { fs::current_path(folder); }
+  ~WorkingFolder() { fs::current_path(was_); }
+
+ private:
+  fs::path was_;
+};
+
 TEST(ExportArguments, TheRunFolderIsTheFullPathOfDirOrTheWorkingDirectory) {
   const testing::ScratchFolder scratch;
-  const fs::path base = scratch / "Autohaus M\xC3\xBC" "ller GmbH";
+  const std::string name = "Autohaus M\xC3\xBC" "ller GmbH";
+  const fs::path base = scratch / testing::utf8_path(name);
   fs::create_directories(base);
-  const fs::path was = fs::current_path();
-  fs::current_path(scratch.path());
-  const std::string relative = run_folder(ExportArguments{std::string("Autohaus M\xC3\xBC" "ller GmbH"), {}});
-  const std::string working = run_folder(ExportArguments{});
-  const std::string message = testing::error_of([] { run_folder(ExportArguments{std::string("gone/below"), {}}); });
-  fs::current_path(was);
-  EXPECT_EQ(fs::equivalent(testing::utf8_path(relative), base), true) << relative;
-  EXPECT_TRUE(fs::path(testing::utf8_path(relative)).is_absolute()) << relative;
-  EXPECT_EQ(fs::equivalent(testing::utf8_path(working), scratch.path()), true) << working;
-  EXPECT_EQ(message, testing::shown("gone/below") + ": no such folder");
   testing::write_file(scratch / "plain", "x");
+  const WorkingFolder in_scratch(scratch.path());
+  const std::string relative = run_folder(ExportArguments{name, {}});
+  EXPECT_TRUE(fs::equivalent(testing::utf8_path(relative), base)) << relative;
+  EXPECT_TRUE(testing::utf8_path(relative).is_absolute()) << relative;
+  const std::string working = run_folder(ExportArguments{});
+  EXPECT_TRUE(fs::equivalent(testing::utf8_path(working), scratch.path())) << working;
+  EXPECT_EQ(testing::error_of([] { run_folder(ExportArguments{std::string("gone/below"), {}}); }),
+            testing::shown("gone/below") + ": no such folder");
   EXPECT_EQ(testing::error_of([&] { run_folder(ExportArguments{(scratch / "plain").string(), {}}); }),
             testing::shown((scratch / "plain").string()) + ": no such folder");
 }
