@@ -55,8 +55,8 @@ inline std::string shown_path(std::string path) {
 // The full path of the folder or file `path` into `full`: a relative path is
 // taken from the working directory. On POSIX links are resolved, as the
 // working directory reads after changing into the folder; on Windows "." and
-// ".." are resolved by name and the separators become backslashes. Fails when the
-// system cannot tell it (on POSIX: when nothing is at `path`).
+// ".." are resolved by name and the separators become backslashes. Fails
+// when the system cannot tell it (on POSIX: when nothing is at `path`).
 [[nodiscard]] SystemError full_path(const std::string& path, std::string& full);
 
 // The working directory as a path text (UTF-8 on Windows). Throws
