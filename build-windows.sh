@@ -1,21 +1,41 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows programs and their zip package with Debian's MinGW-w64:
-# the libraries from Debian's source packages into build-windows/deps/prefix (once:
-# a stamp per library skips it on the next run), then tarvek into build-windows/.
+# Cross-builds the Windows programs, their zip package and their installer with
+# Debian's MinGW-w64 and nsis: the libraries from Debian's source packages once per
+# machine (see below), then tarvek into build-windows/.
 set -euo pipefail
 cd "$(dirname "$0")"
 . ./scripts_common.sh
-tarvek_install g++-mingw-w64-x86-64-posix wine wine64 unicode-data python3-six zip dpkg-dev
+tarvek_install g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 unicode-data \
+  python3-six zip dpkg-dev nsis
 
 top="$PWD"
 out="$top/build-windows"
-deps="$out/deps"
-prefix="$deps/prefix"
-stamps="$prefix/share/tarvek-deps"
 toolchain="$top/cmake/mingw-w64-x86_64.cmake"
 export TARVEK_WINDOWS_DIR="$out"
 export WINEPREFIX="$out/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$deps/src" "$stamps"
+
+# The libraries are built once per machine, outside the clone, in a folder named
+# for the versions of the packages they are made from and the compiler, so a fresh
+# clone (or a second worktree) reuses them and a new version builds afresh beside
+# them. TARVEK_WINDOWS_DEPS names another folder. build-windows/deps links to it,
+# where the toolchain file looks.
+package_version() {
+  dpkg-query -W -f '${Version}' "$1" | tr -c 'A-Za-z0-9.\n-' '_'
+}
+deps_key="gcc-$(package_version g++-mingw-w64-x86-64-posix)_pugixml-$(package_version libpugixml-dev)\
+_re2-$(package_version libre2-dev)_abseil-$(package_version libabsl-dev)\
+_googletest-$(package_version googletest)"
+deps="${TARVEK_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/tarvek-windows-deps/$deps_key}"
+prefix="$deps/prefix"
+stamps="$prefix/share/tarvek-deps"
+mkdir -p "$deps/src" "$stamps" "$out"
+if [ "$(readlink "$out/deps" 2>/dev/null)" != "$deps" ]; then
+  rm -rf "$out/deps"
+  ln -s "$deps" "$out/deps"
+fi
+# Two builds on one machine share the folder: the second waits for the first.
+exec 9>"$deps/.lock"
+flock 9
 
 # apt-get source needs a deb-src entry; one is added beside the system's own
 # entries, with the same mirrors and suites.
@@ -110,7 +130,24 @@ if needed headers; then
   done_with headers "fast_float-$(dpkg-query -W -f '${Version}' libfast-float-dev)\
  nlohmann-json-$(dpkg-query -W -f '${Version}' nlohmann-json3-dev)"
 fi
+# The licences of the libraries that are linked or compiled into the programs,
+# for the package to carry beside them (with CR LF, for Notepad): those built
+# here from their sources, the header-only ones (their Debian copyright files),
+# and MinGW-w64's runtime and thread library, linked statically.
+if needed licenses; then
+  licenses="$prefix/share/licenses"
+  mkdir -p "$licenses"
+  with_crlf() { sed 's/\r*$/\r/' "$1" >"$licenses/$2.txt"; }
+  with_crlf "$(source_dir abseil)/LICENSE" abseil
+  with_crlf "$(source_dir re2)/LICENSE" re2
+  with_crlf "$(source_dir pugixml)/LICENSE.md" pugixml
+  with_crlf /usr/share/doc/libfast-float-dev/copyright fast_float
+  with_crlf /usr/share/doc/nlohmann-json3-dev/copyright nlohmann-json
+  with_crlf /usr/share/doc/mingw-w64-common/copyright mingw-w64-runtime
+  done_with licenses "$(cd "$licenses" && echo *.txt)"
+fi
 echo "   ready after $((SECONDS - start)) s (remove $deps to build them again)"
+exec 9>&-
 
 # Wine's first start makes its prefix; done here once, so that tests do not time out on it.
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -129,5 +166,6 @@ cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DTARVEK_BENCH=OFF -DTARVEK_FUZZ=OFF "$@" >/dev/null
 cmake --build "$out" -j2
 (cd "$out" && cpack >/dev/null)
+cmake --build "$out" --target installer >/dev/null
 echo "   built in $((SECONDS - start)) s"
 ls -l "$out"/*.exe "$out"/*.zip

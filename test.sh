@@ -42,10 +42,10 @@ stage_done "fuzz smoke"
 packaging/check-package.sh
 stage_done "Debian package"
 
-# Windows: the libraries (once), the programs, the zip and the Windows build
-# of the unit and golden-folder tests; those run under Wine, then the process
-# tests of the Linux build run the Windows programs under Wine, beside the
-# Linux ones where they compare the two.
+# Windows: the libraries (once per machine), the programs, the zip, the
+# installer and the Windows build of the unit and golden-folder tests; those
+# run under Wine, then the process tests of the Linux build run the Windows
+# programs under Wine, beside the Linux ones where they compare the two.
 ./build-windows.sh
 stage_done "Windows build"
 # The first Windows test starts one Wine server, with its services, for every
@@ -55,4 +55,7 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 ctest --test-dir build-windows --output-on-failure -j2
 TARVEK_TEST_WINDOWS_PROGRAMS="$PWD/build-windows" ctest --test-dir build -L process --output-on-failure -j2
 stage_done "Windows tests under Wine"
+# The installer as a user meets it: install, run, upgrade, uninstall, under Wine.
+windows/check-installer.sh build build-windows
+stage_done "Windows installer under Wine"
 echo "all tests passed"

@@ -50,7 +50,7 @@ TEST(AtomicFile, MissingFolderFailsNamingThePathAndLeavesNothing) {
     write_file_atomically(path, "x");
     FAIL() << "no error for a missing folder";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), path + ": cannot write: No such file or directory");
+    EXPECT_EQ(std::string(e.what()), testing::shown(path) + ": cannot write: No such file or directory");
   }
   EXPECT_EQ(entries(dir.path()), 0u);
 }
@@ -76,7 +76,7 @@ TEST(AtomicFile, AFileHeldOpenByAnotherProgram) {
   ASSERT_TRUE(holder.good());
 #ifdef _WIN32
   EXPECT_EQ(testing::error_of([&] { write_file_atomically(report.string(), "new\r\n"); }),
-            report.string() + ": cannot write: another program holds the file open");
+            testing::shown(report.string()) + ": cannot write: another program holds the file open");
   holder.close();
   EXPECT_EQ(read_file(report), "old\r\n");
 #else
@@ -100,7 +100,7 @@ TEST(AtomicFile, SyncFolder) {
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       const std::string message = e.what();
-      EXPECT_EQ(message.rfind(path.string() + ": cannot sync folder: ", 0), 0u) << message;
+      EXPECT_EQ(message.rfind(testing::shown(path.string()) + ": cannot sync folder: ", 0), 0u) << message;
       EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }
   }
@@ -221,7 +221,7 @@ TEST(StagedFiles, PutInPlaceTogetherInOrder) {
     files.put_in_place();
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind((dir / "taken").string() + ": cannot write: ", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind(testing::shown((dir / "taken").string()) + ": cannot write: ", 0), 0u) << e.what();
   }
   EXPECT_EQ(read_file(dir / "info" / "first.csv"), "1");
   EXPECT_FALSE(fs::exists(dir / "info" / "third.csv"));

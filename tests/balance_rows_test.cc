@@ -58,9 +58,9 @@ TEST_F(BalanceFiles, ReadBalanceRowsReadsAndJoinsInListOrder) {
   EXPECT_EQ(kept.rows.names(), (std::vector<std::string>{std::string(names::kDealerAccount), "Bookkeep Period"}));
   EXPECT_EQ(kept.columns, 5u);
 
-  EXPECT_EQ(error_of([&] { read_balance_rows(dir_, {}); }), dir_ + ": no balance file GuV_Bilanz_Salden*.csv: nothing to join");
+  EXPECT_EQ(error_of([&] { read_balance_rows(dir_, {}); }), testing::shown(dir_) + ": no balance file GuV_Bilanz_Salden*.csv: nothing to join");
   EXPECT_EQ(error_of([&] { read_balance_rows(dir_, {first, dir_ + "/gone.csv"}); }),
-            dir_ + "/gone.csv: cannot read: No such file or directory");
+            testing::shown(dir_ + "/gone.csv") + ": cannot read: No such file or directory");
 }
 
 // Reading file by file gives the same as joining every file's own table,
@@ -100,10 +100,10 @@ TEST_F(BalanceFiles, ReadingOntoTheRowsEqualsJoiningEveryFile) {
   EXPECT_EQ(run.amounts.money(1), std::nullopt);
   EXPECT_EQ(run.amounts.money(2), std::optional<double>(2.75));
   EXPECT_EQ(error_of([&] { run.amounts.money(3); }),
-            paths[2] + ": data row 1: column 'Debit Amount' holds the text '1.234,56', not a number (decimal mark is ',')");
+            testing::shown(paths[2]) + ": data row 1: column 'Debit Amount' holds the text '1.234,56', not a number (decimal mark is ',')");
   // A file whose column holds a text reads that whole column as texts.
   EXPECT_EQ(error_of([&] { run.amounts.money(4); }),
-            paths[2] + ": data row 2: column 'Debit Amount' holds the text '4', not a number (decimal mark is ',')");
+            testing::shown(paths[2]) + ": data row 2: column 'Debit Amount' holds the text '4', not a number (decimal mark is ',')");
   EXPECT_EQ(run.amounts.quantity(3), std::optional<double>(0.0));
   EXPECT_EQ(run.amounts.quantity(5), std::nullopt);
 }

@@ -110,7 +110,7 @@ TEST_F(CsvFileRecords, PiecesOfAnySizeGiveTheRecordsOfTheWholeBytes) {
   }
   const std::string bad = write("bad.csv", "a;b\r\n\r\nx;\"never\r\nclosed\r\n");
   for (std::size_t size = 1; size <= 24; ++size)
-    EXPECT_EQ(error_of([&] { records_of(bad, size); }), bad + ": line 3: quoted field not closed") << size;
+    EXPECT_EQ(error_of([&] { records_of(bad, size); }), testing::shown(bad) + ": line 3: quoted field not closed") << size;
 }
 
 TEST_F(CsvFileRecords, FirstPieceAndSizeComeBeforeAnyRecord) {
@@ -119,7 +119,7 @@ TEST_F(CsvFileRecords, FirstPieceAndSizeComeBeforeAnyRecord) {
   EXPECT_EQ(records.first_piece(), "k;v\n1");
   EXPECT_EQ(records.file_size(), 12u);
   EXPECT_EQ(error_of([&] { FileRecords absent(dir_ + "/absent.csv", 5); }),
-            dir_ + "/absent.csv: cannot read: No such file or directory");
+            testing::shown(dir_ + "/absent.csv") + ": cannot read: No such file or directory");
 }
 
 }  // namespace

@@ -177,8 +177,8 @@ TEST(EndToEnd, AFileHeldOpenByAnotherProgramLeavesTheMonthWithoutItsXmlFile) {
   {
     std::ifstream holder(year / "export_2024-03.csv", std::ios::binary);
     EXPECT_EQ(testing::error_of([&] { run.export_period("2024", "03"); }),
-              base.path().string() +
-                  "/Export/2024/export_2024-03.csv: cannot write: another program holds the file open");
+              testing::shown(base.path().string() + "/Export/2024/export_2024-03.csv") +
+                  ": cannot write: another program holds the file open");
     EXPECT_FALSE(fs::exists(year / "export_2024-03.xml"));
     EXPECT_EQ(read_file(year / "export_2024-03.csv"), "open in a spreadsheet\r\n");
   }

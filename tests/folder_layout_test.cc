@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/folder.h"
+#include "test_support.h"
+
 namespace tarvek {
 namespace {
 
@@ -16,6 +19,24 @@ TEST(FolderLayout, EveryPathOfAMonth) {
   EXPECT_EQ(f.ignored, "/base/Export/2023/info/ignoriert_2023-04.csv");
   EXPECT_EQ(f.invalid, "/base/Export/2023/info/ungueltig_2023-04.csv");
   EXPECT_EQ(translation_file("/base"), "/base/data/Kontenrahmen_uebersetzt.csv");
+}
+
+// The names are joined with "/" on every system, which Windows takes; a
+// message names the path as the system spells it: "\" throughout on
+// Windows, as the base folder itself is spelt there.
+TEST(FolderLayout, AMessageNamesThePathWithTheSystemsSeparator) {
+#ifdef _WIN32
+  const char* info = "\\Export\\2025\\info";
+  EXPECT_EQ(platform::shown_path("C:\\Kunden\\RO Export/Export/2025/info"), "C:\\Kunden\\RO Export\\Export\\2025\\info");
+#else
+  const char* info = "/Export/2025/info";
+  EXPECT_EQ(platform::shown_path("C:\\Kunden\\RO Export/Export/2025/info"), "C:\\Kunden\\RO Export/Export/2025/info");
+#endif
+  const testing::ScratchFolder base;
+  testing::write_file(base / "Export", "a file where the folder belongs");
+  const PeriodFiles f = period_files(base.path().string(), Period{"2025", "01"});
+  const std::string message = testing::error_of([&] { prepare_period_folders(f); });
+  EXPECT_EQ(message.rfind(base.path().string() + info + ": cannot create folder: ", 0), 0u) << message;
 }
 
 }  // namespace

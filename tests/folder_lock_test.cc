@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "input_files.h"
 #include "table/error.h"
@@ -39,12 +41,33 @@ TEST_F(FolderLockTest, ASecondLockWaitsUntilTheFirstIsReleased) {
 #endif
 }
 
+// A wait long enough to notice is told once, naming the folder; a short one
+// is not told at all.
+TEST_F(FolderLockTest, AWaitOfMoreThanASecondIsToldOnce) {
+  std::vector<std::string> told;
+  const Notice notice = [&](std::string_view text) { told.emplace_back(text); };
+  for (const auto held : {std::chrono::milliseconds(100), std::chrono::milliseconds(2500)}) {
+    SCOPED_TRACE(std::to_string(held.count()) + " ms held");
+    told.clear();
+    auto first = std::make_unique<FolderLock>(dir_);
+    std::thread second([&] { FolderLock lock(dir_, notice); });
+    std::this_thread::sleep_for(held);
+    first.reset();
+    second.join();
+    if (held < std::chrono::milliseconds(1000)) {
+      EXPECT_TRUE(told.empty());
+    } else {
+      EXPECT_EQ(told, std::vector<std::string>{"waiting for the run that holds " + testing::shown(dir_)});
+    }
+  }
+}
+
 TEST_F(FolderLockTest, AFolderThatCannotBeLockedIsNamed) {
   const std::string missing = dir_ + "/missing";
   EXPECT_EQ(testing::error_of([&] { FolderLock lock(missing); }),
-            missing + ": cannot lock folder: No such file or directory");
+            testing::shown(missing) + ": cannot lock folder: No such file or directory");
   const std::string file = write("plain", "x");
-  EXPECT_EQ(testing::error_of([&] { FolderLock lock(file); }), file + ": cannot lock folder: Not a directory");
+  EXPECT_EQ(testing::error_of([&] { FolderLock lock(file); }), testing::shown(file) + ": cannot lock folder: Not a directory");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input_files.h"
+#include "platform/file.h"
 
 namespace tarvek {
 namespace {
@@ -85,6 +86,46 @@ TEST_F(Folder, CreateFoldersMakesEachMissingOneOnTheWay) {
   const platform::SystemError error = platform::create_folders(dir_ + "/Export/2025/info");
   EXPECT_TRUE(error);
   EXPECT_FALSE(fs::is_directory(dir_ + "/Export/2025"));
+}
+
+// A folder deeper than the 260 characters of a classic Windows path works as
+// any other, for every call on it: Windows takes such paths in their long
+// form only, which the platform layer makes of them.
+TEST_F(Folder, APathLongerThan260CharactersWorksForEveryCall) {
+  std::string deep = dir_;
+  while (deep.size() < 280) deep += "/Buchhaltung Autohaus M\xC3\xBCller " + std::to_string(deep.size());
+  ASSERT_FALSE(platform::create_folders(deep + "/Export/2025/info"));
+  EXPECT_TRUE(platform::is_folder(deep + "/Export/2025/info"));
+  EXPECT_FALSE(platform::flush_folder(deep + "/Export/2025"));
+
+  const std::string file = deep + "/Export/2025/info/protokoll_2025-01.log", moved = deep + "/Export/2025/x.log";
+  platform::File out;
+  ASSERT_FALSE(out.create_new(file));
+  ASSERT_FALSE(out.write("INFO\r\n"));
+  ASSERT_FALSE(out.close());
+  bool regular = false;
+  EXPECT_FALSE(platform::regular_file_at(file, regular));
+  EXPECT_TRUE(regular);
+  EXPECT_EQ(platform::file_size_or_zero(file), 6u);
+  ASSERT_FALSE(platform::replace_file(file, moved));
+  EXPECT_TRUE(platform::exists(moved));
+  EXPECT_FALSE(platform::exists(file));
+  std::vector<std::string> names;
+  ASSERT_FALSE(platform::list_folder(deep + "/Export/2025", names));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"info", "x.log"}));
+  platform::File in;
+  ASSERT_FALSE(in.open_to_read(moved));
+  char bytes[16];
+  std::size_t got = 0;
+  ASSERT_FALSE(in.read(bytes, sizeof bytes, got));
+  EXPECT_EQ(std::string(bytes, got), "INFO\r\n");
+  ASSERT_FALSE(in.close());
+  platform::File lock;
+  EXPECT_FALSE(platform::lock_folder(deep, lock, {}));
+  EXPECT_FALSE(lock.close());
+  EXPECT_FALSE(platform::remove_file(moved));
+  EXPECT_FALSE(platform::exists(moved));
 }
 
 TEST_F(Folder, FlushFolderFailsForWhatIsNoFolder) {

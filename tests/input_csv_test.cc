@@ -191,28 +191,28 @@ TEST_F(InputCsvFiles, ColumnsTurningTextOnDifferentRows) {
 
 TEST_F(InputCsvFiles, LongLineIsAnErrorEvenOnTheFirstDataLine) {
   std::string p = write("long.csv", "k;v\n1;2;3\n2;3\n");
-  EXPECT_EQ(error_of([&] { read_input_csv(p, {}); }), p + ": line 2: expected 2 fields, found 3");
+  EXPECT_EQ(error_of([&] { read_input_csv(p, {}); }), testing::shown(p) + ": line 2: expected 2 fields, found 3");
 
   // Blank lines count; a record spread over lines is named by its first line.
   p = write("long2.csv", "k;v\n\n1;2\r\n\r\n\"x\ny\";2;3;4\n");
-  EXPECT_EQ(error_of([&] { read_input_csv(p, {}); }), p + ": line 5: expected 2 fields, found 4");
+  EXPECT_EQ(error_of([&] { read_input_csv(p, {}); }), testing::shown(p) + ": line 5: expected 2 fields, found 4");
 
   p = write("long3.csv", "Konto_Nr_H\xE4ndler;Bookkeep Period\n4711;202301;5\n");
-  EXPECT_EQ(error_of([&] { read_balance_file(p); }), p + ": line 2: expected 2 fields, found 3");
+  EXPECT_EQ(error_of([&] { read_balance_file(p); }), testing::shown(p) + ": line 2: expected 2 fields, found 3");
 }
 
 TEST_F(InputCsvFiles, FileErrors) {
   std::string empty = write("empty.csv", "");
-  EXPECT_EQ(error_of([&] { read_translation_file(empty); }), empty + ": no columns (the file is empty or blank)");
+  EXPECT_EQ(error_of([&] { read_translation_file(empty); }), testing::shown(empty) + ": no columns (the file is empty or blank)");
   std::string blank = write("blank.csv", " \r\n\t\n\n");
-  EXPECT_EQ(error_of([&] { read_balance_file(blank); }), blank + ": no columns (the file is empty or blank)");
+  EXPECT_EQ(error_of([&] { read_balance_file(blank); }), testing::shown(blank) + ": no columns (the file is empty or blank)");
 
   std::string absent = dir_ + "/absent.csv";
-  EXPECT_EQ(error_of([&] { read_translation_file(absent); }), absent + ": cannot read: No such file or directory");
-  EXPECT_EQ(error_of([&] { read_translation_file(dir_); }), dir_ + ": cannot read: Is a directory");
+  EXPECT_EQ(error_of([&] { read_translation_file(absent); }), testing::shown(absent) + ": cannot read: No such file or directory");
+  EXPECT_EQ(error_of([&] { read_translation_file(dir_); }), testing::shown(dir_) + ": cannot read: Is a directory");
 
   std::string open_quote = write("q.csv", "a;b\n\"1;2\n");
-  EXPECT_EQ(error_of([&] { read_translation_file(open_quote); }), open_quote + ": line 2: quoted field not closed");
+  EXPECT_EQ(error_of([&] { read_translation_file(open_quote); }), testing::shown(open_quote) + ": line 2: quoted field not closed");
 }
 
 // Files are read in pieces: whatever the piece size, records that straddle
@@ -245,7 +245,7 @@ TEST_F(InputCsvFiles, PiecesOfAnySizeReadTheSame) {
     ASSERT_EQ(t.names(), whole.names());
     for (std::size_t c = 0; c < t.cols(); ++c)
       for (std::size_t r = 0; r < t.rows(); ++r) EXPECT_EQ(t.columns[c].cell(r), whole.columns[c].cell(r));
-    EXPECT_EQ(error_of([&] { read_input_csv(bad, options); }), bad + ": line 10: expected 3 fields, found 4");
+    EXPECT_EQ(error_of([&] { read_input_csv(bad, options); }), testing::shown(bad) + ": line 10: expected 3 fields, found 4");
   }
 }
 

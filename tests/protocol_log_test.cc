@@ -99,7 +99,7 @@ TEST_F(ProtocolLogTest, OpenFailureNamesThePathAndLeavesNoLogOpen) {
     log.open(bad);
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), bad + ": cannot open protocol log: No such file or directory");
+    EXPECT_EQ(std::string(e.what()), testing::shown(bad) + ": cannot open protocol log: No such file or directory");
   }
   EXPECT_FALSE(log.is_open_for_tests());
   log.info("lost");
@@ -114,7 +114,7 @@ TEST_F(ProtocolLogTest, WriteFailureNamesThePath) {
     log.info("x");
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), device->string() + ": cannot write protocol log: No space left on device");
+    EXPECT_EQ(std::string(e.what()), testing::shown(device->string()) + ": cannot write protocol log: No space left on device");
   }
 }
 

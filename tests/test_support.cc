@@ -10,6 +10,8 @@
 #include <iterator>
 #include <random>
 
+#include "platform/folder.h"
+
 namespace tarvek::testing {
 
 namespace {
@@ -69,6 +71,8 @@ void write_file(const fs::path& path, std::string_view bytes) {
 fs::path utf8_path(std::string_view text) {
   return fs::path(std::u8string(reinterpret_cast<const char8_t*>(text.data()), text.size()));
 }
+
+std::string shown(const std::string& path) { return platform::shown_path(path); }
 
 std::string utf8_text(const fs::path& path) {
   const std::u8string text = path.u8string();

@@ -43,6 +43,10 @@ void write_file(const fs::path& path, std::string_view bytes);
 fs::path utf8_path(std::string_view text);
 std::string utf8_text(const fs::path& path);
 
+// `path` as the programs' messages name it: with the system's own separator
+// throughout on Windows (platform::shown_path), as it is elsewhere.
+std::string shown(const std::string& path);
+
 // The number of entries in a folder.
 std::size_t entries(const fs::path& folder);
 // Every path below `root`, folders included, relative to it with "/"

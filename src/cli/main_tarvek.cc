@@ -14,7 +14,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: tarvek [--keep-going] [--help | --version]\n"
+    "usage: tarvek [-C DIR] [--keep-going] [--help | --version]\n"
     "\n"
     "Exports every customer folder below quillor/Kunden of the working directory\n"
     "in turn, printing each folder's name first; without quillor/Kunden, exports\n"
@@ -23,6 +23,7 @@ constexpr std::string_view kUsage =
     "benchmark file, a CSV copy of its working table, a protocol log and three\n"
     "diagnostic reports.\n"
     "\n"
+    "  -C DIR        runs in the folder DIR instead of the working directory\n"
     "  --keep-going  a customer folder that fails is reported (its name and the\n"
     "                error) and the next one exported; at the end one line names\n"
     "                the folders that failed (exit status 1). Without it the\n"
@@ -36,13 +37,12 @@ constexpr std::string_view kKeepGoing = "--keep-going";
 int main(int argc, char** argv) {
   tarvek::platform::tune_allocator();
   const std::string usage = std::string(kUsage) + std::string(tarvek::kBaseFolderUsage);
-  // --keep-going is the batch start's own option; the other arguments are
-  // answered as every program answers them.
-  std::vector<std::string> args = tarvek::platform::program_arguments(argc, argv);
-  const bool keep_going = std::erase(args, kKeepGoing) > 0;
   const tarvek::KeepGoing report{std::cerr, "tarvek"};
-  return tarvek::main_without_arguments("tarvek", usage, args, [&] {
-    tarvek::tarvek_main(tarvek::platform::current_folder(), std::cout, tarvek::local_now,
-                        keep_going ? &report : nullptr);
-  });
+  return tarvek::main_of_export("tarvek", usage, tarvek::platform::program_arguments(argc, argv),
+                                {std::string(kKeepGoing)}, [&](const tarvek::ExportArguments& args) {
+                                  const bool keep_going = args.flags.count(kKeepGoing) > 0;
+                                  tarvek::tarvek_main(tarvek::run_folder(args), std::cout, tarvek::local_now,
+                                                      keep_going ? &report : nullptr,
+                                                      tarvek::notice_on_standard_error("tarvek"));
+                                });
 }

@@ -12,12 +12,14 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: tarvek2 [--help | --version]\n"
+    "usage: tarvek2 [-C DIR] [--help | --version]\n"
     "\n"
     "Exports the working directory as one base folder: for each of the twelve\n"
     "months before the current one whose XML file is missing, writes the make's\n"
     "benchmark file, a CSV copy of its working table, a protocol log and three\n"
     "diagnostic reports. Months already done are left as they are.\n"
+    "\n"
+    "  -C DIR  exports the folder DIR instead of the working directory\n"
     "\n";
 
 }  // namespace
@@ -25,6 +27,8 @@ constexpr std::string_view kUsage =
 int main(int argc, char** argv) {
   tarvek::platform::tune_allocator();
   const std::string usage = std::string(kUsage) + std::string(tarvek::kBaseFolderUsage);
-  return tarvek::main_without_arguments("tarvek2", usage, tarvek::platform::program_arguments(argc, argv),
-                                        [] { tarvek::tarvek_export(tarvek::platform::current_folder()); });
+  return tarvek::main_of_export(
+      "tarvek2", usage, tarvek::platform::program_arguments(argc, argv), {}, [](const tarvek::ExportArguments& args) {
+        tarvek::tarvek_export(tarvek::run_folder(args), tarvek::local_now, tarvek::notice_on_standard_error("tarvek2"));
+      });
 }

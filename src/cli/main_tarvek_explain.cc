@@ -107,7 +107,8 @@ int run(const std::vector<std::string>& args) {
   const std::size_t folder_at = o.totals ? 0 : 1;
   const std::string folder =
       o.operands.size() > folder_at ? o.operands[folder_at] : tarvek::platform::current_folder();
-  if (!tarvek::platform::is_folder(folder)) throw tarvek::Error(folder + ": no such folder");
+  if (!tarvek::platform::is_folder(folder))
+    throw tarvek::Error(tarvek::platform::shown_path(folder) + ": no such folder");
 
   tarvek::platform::tune_allocator();
   tarvek::TARVEK run(folder);

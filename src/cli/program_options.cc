@@ -25,7 +25,7 @@ ScannedOptions scan_options(const std::vector<std::string>& args, const std::vec
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (options_done || a.size() < 2 || a[0] != '-') {
+    if (options_done || a.size() < 2 || (a[0] != '-' && !is_help(a))) {
       operand(a);
       continue;
     }
@@ -33,7 +33,7 @@ ScannedOptions scan_options(const std::vector<std::string>& args, const std::vec
       options_done = true;
       continue;
     }
-    if (a == "--help" || a == "-h") {
+    if (is_help(a)) {
       out.help = true;
       continue;
     }
@@ -59,7 +59,7 @@ ScannedOptions scan_options(const std::vector<std::string>& args, const std::vec
 
 int main_with_options(std::string_view program, std::string_view synopsis, int argc, char** argv,
                       const std::function<int(const std::vector<std::string>&)>& run) {
-  platform::plain_standard_streams();
+  const platform::StandardStreams streams;
   const std::vector<std::string> args = platform::program_arguments(argc, argv);
   return run_reporting_failure(program, [&] {
     try {

@@ -33,8 +33,8 @@ struct ScannedOptions {
   std::optional<std::string> value(std::string_view option) const;
 };
 
-// Scans `args` in order: "--" ends the options; -h/--help and --version are
-// noted; a flag of `options` may stand once ("<name> given twice"); an
+// Scans `args` in order: "--" ends the options; -h/--help (and /? on
+// Windows) and --version are noted; a flag of `options` may stand once ("<name> given twice"); an
 // option with a value takes it as "<name> VALUE" or "<name>=VALUE", once and
 // not empty ("<name> needs <value_name>"); any other argument of two or more
 // characters that starts with "-" is "unknown option '<arg>'"; every other

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ledger/csv_records.h"
+#include "platform/folder.h"
 #include "table/error.h"
 
 namespace tarvek {
@@ -19,7 +20,7 @@ std::vector<FileRow> read_file_rows(const std::string& path, const std::vector<s
   std::vector<FileRow> out;
   if (data_rows.empty()) return out;
   FileRecords records(path, kPieceBytes);
-  if (!records.next()) throw Error(path + ": no columns (the file is empty or blank)");
+  if (!records.next()) throw Error(platform::shown_path(path) + ": no columns (the file is empty or blank)");
   // A repeated header name stands for the first field of that name.
   std::vector<std::optional<std::size_t>> positions;
   for (std::string_view name : names) {
@@ -32,7 +33,8 @@ std::vector<FileRow> read_file_rows(const std::string& path, const std::vector<s
   for (std::size_t wanted : data_rows) {
     for (; row <= wanted; ++row)
       if (!records.next())
-        throw Error(path + ": has no data row " + std::to_string(wanted + 1) + " any more: the file changed");
+        throw Error(platform::shown_path(path) + ": has no data row " + std::to_string(wanted + 1) +
+                    " any more: the file changed");
     FileRow r;
     r.line = records.line();
     const auto fields = records.fields();

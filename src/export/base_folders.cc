@@ -19,7 +19,7 @@ Coverage coverage(const std::string& working_dir) {
 void for_each_customer_folder(const std::string& dir, const std::function<void(const std::string& name)>& visit) {
   std::vector<std::string> names;
   if (const platform::SystemError error = platform::list_folder(dir, names))
-    throw Error(dir + ": cannot list folder: " + error.reason());
+    throw Error(platform::shown_path(dir) + ": cannot list folder: " + error.reason());
   for (const std::string& name : names)
     if (platform::is_folder(dir + "/" + name)) visit(name);
 }

@@ -13,7 +13,7 @@ namespace tarvek {
 void TARVEK::export_all_periods() {
   // Under the lock a month found missing is not being written by another
   // run, and a temporary file found in its folders is a killed run's.
-  FolderLock lock(base_dir);
+  FolderLock lock(base_dir, notice_);
   // A month is worked out while the month before it is written, on a
   // second thread. The writes of the months follow one another in order,
   // and a month's writes start only when those before it have succeeded:

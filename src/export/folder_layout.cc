@@ -32,7 +32,7 @@ PeriodFiles period_files(const std::string& base_dir, const Period& period) {
 void prepare_period_folders(const PeriodFiles& files) {
   const std::string info = files.year_dir + "/info";
   if (platform::SystemError e = platform::create_folders(info))
-    throw Error(info + ": cannot create folder: " + e.reason());
+    throw Error(platform::shown_path(info) + ": cannot create folder: " + e.reason());
   for (const std::string& dir : {files.year_dir, info}) {
     std::vector<std::string> names;
     if (platform::list_folder(dir, names)) continue;  // nothing of a killed run to find there

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/folder.h"
 #include "table/error.h"
 #include "table/latin1.h"
 #include "table/table.h"
@@ -12,7 +13,7 @@ void ProtocolLog::open(const std::string& path) {
   close();
   platform::File file;
   if (const platform::SystemError error = file.create_or_empty(path))
-    throw Error(path + ": cannot open protocol log: " + error.reason());
+    throw Error(platform::shown_path(path) + ": cannot open protocol log: " + error.reason());
   file_ = std::move(file);
   path_ = path;
 }
@@ -20,7 +21,7 @@ void ProtocolLog::open(const std::string& path) {
 void ProtocolLog::close() {
   if (!file_.is_open()) return;
   if (const platform::SystemError error = file_.close())
-    throw Error(path_ + ": cannot close protocol log: " + error.reason());
+    throw Error(platform::shown_path(path_) + ": cannot close protocol log: " + error.reason());
 }
 
 void ProtocolLog::info(std::string_view latin1_message) { write_entry("INFO", latin1_message); }
@@ -51,7 +52,7 @@ void ProtocolLog::write_entry(std::string_view level, std::string_view message) 
   const std::string entry = protocol_log_entry(level, message);
   // One write per entry, so that it reaches the file at once.
   if (const platform::SystemError error = file_.write(entry))
-    throw Error(path_ + ": cannot write protocol log: " + error.reason());
+    throw Error(platform::shown_path(path_) + ": cannot write protocol log: " + error.reason());
 }
 
 }  // namespace tarvek

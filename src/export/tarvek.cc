@@ -6,11 +6,12 @@
 
 namespace tarvek {
 
-TARVEK::TARVEK(std::string base, Clock clock)
+TARVEK::TARVEK(std::string base, Clock clock, Notice notice)
     : base_dir(std::move(base)),
       account_translation(translation_file(base_dir)),
       account_bookings(list_balance_files(data_dir(base_dir))),
-      clock_(std::move(clock)) {}
+      clock_(std::move(clock)),
+      notice_(std::move(notice)) {}
 
 std::string TARVEK::export_filename_for_period(const std::string& year, const std::string& month) const {
   return period_files(base_dir, Period{year, month}).xml;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "export/clock.h"
+#include "export/folder_lock.h"
 #include "export/month_plan.h"
 #include "export/month_trace.h"
 #include "export/protocol_log.h"
@@ -27,8 +28,8 @@ namespace tarvek {
 class TARVEK {
  public:
   // Lists the balance files of <base_dir>/data; reads nothing else, creates
-  // nothing.
-  explicit TARVEK(std::string base_dir, Clock clock = local_now);
+  // nothing. `notice` hears what the run waits for.
+  explicit TARVEK(std::string base_dir, Clock clock = local_now, Notice notice = {});
 
   // Constant after construction.
   const std::string base_dir;
@@ -69,6 +70,7 @@ class TARVEK {
   void validate_and_reduce(MonthPlan& plan, Table working);
 
   const Clock clock_;
+  const Notice notice_;
   const RulePatterns patterns_;
   std::optional<TranslationInputs> translation_;
   std::optional<DealerTranslations> dealers_;  // looks up in translation_->index
@@ -89,17 +91,18 @@ struct KeepGoing {
   std::string program;
 };
 
-// Exports one base folder: a fresh run object and export_all_periods.
-void tarvek_export(const std::string& base_dir, const Clock& clock = local_now);
+// Exports one base folder: a fresh run object and export_all_periods;
+// `notice` hears what the run waits for.
+void tarvek_export(const std::string& base_dir, const Clock& clock = local_now, const Notice& notice = {});
 // Exports every sub-folder of base_dir, printing each folder's name first.
 // The first failure ends the batch; with `keep_going`, each failing folder is
 // reported there and the batch goes on, and at its end an Error names the
 // folders that failed.
 void tarvek_local(const std::string& base_dir, std::ostream& out, const Clock& clock = local_now,
-                  const KeepGoing* keep_going = nullptr);
+                  const KeepGoing* keep_going = nullptr, const Notice& notice = {});
 // The main module's own start: the customer folders below quillor/Kunden of
 // the working directory if that path exists, else the working directory.
 void tarvek_main(const std::string& working_dir, std::ostream& out, const Clock& clock = local_now,
-                 const KeepGoing* keep_going = nullptr);
+                 const KeepGoing* keep_going = nullptr, const Notice& notice = {});
 
 }  // namespace tarvek

@@ -6,6 +6,7 @@
 #include "output/hbv_fields.h"
 #include "output/hbv_xml.h"
 #include "output/report_csv.h"
+#include "platform/folder.h"
 #include "table/control_characters.h"
 #include "table/error.h"
 #include "table/log_render.h"
@@ -21,8 +22,9 @@ void check_list_texts(const MonthDocument& doc) {
   auto check = [&](const std::string& text, std::string_view column, const std::string& entry) {
     for (unsigned char c : text)
       if (forbidden_in_xml(c))
-        throw Error(doc.translation_file + ": control character " + printable(std::string(1, static_cast<char>(c))) +
-                    " in " + std::string(column) + " of " + entry + ": it cannot be written to the XML document");
+        throw Error(platform::shown_path(doc.translation_file) + ": control character " +
+                    printable(std::string(1, static_cast<char>(c))) + " in " + std::string(column) + " of " + entry +
+                    ": it cannot be written to the XML document");
   };
   for (const MakeEntry& m : doc.makes) {
     check(m.make, names::kMake, "make " + m.make);

@@ -13,7 +13,7 @@ std::vector<std::string> list_balance_files(const std::string& data_dir) {
   std::vector<std::string> names;
   if (const platform::SystemError error = platform::list_folder(data_dir, names)) {
     if (error.is_missing()) return out;
-    throw Error(data_dir + ": cannot list: " + error.reason());
+    throw Error(platform::shown_path(data_dir) + ": cannot list: " + error.reason());
   }
   constexpr std::string_view prefix = "guv_bilanz_salden", suffix = ".csv";
   for (const std::string& name : names) {

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/folder.h"
 #include "table/error.h"
 #include "table/table.h"
 
@@ -85,7 +86,7 @@ bool RecordScanner::skip_line_end(const char*& p) {
     const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end_ - p)));
     if (quote == nullptr) {
       if (!at_eof_) return false;
-      throw Error(path_ + ": line " + std::to_string(record_line) + ": quoted field not closed");
+      throw Error(platform::shown_path(path_) + ": line " + std::to_string(record_line) + ": quoted field not closed");
     }
     f.append(p, quote);
     line_ += count_line_ends(p, quote);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/folder.h"
 #include "table/error.h"
 
 namespace tarvek {
@@ -10,7 +11,7 @@ namespace tarvek {
 namespace {
 
 Error cannot_read(const std::string& path, const platform::SystemError& error) {
-  return Error(path + ": cannot read: " + error.reason());
+  return Error(platform::shown_path(path) + ": cannot read: " + error.reason());
 }
 
 // Opens for reading and tells the size and whether it is a regular file;

@@ -10,6 +10,7 @@
 #include "ledger/column_builders.h"
 #include "ledger/csv_records.h"
 #include "ledger/header_hint.h"
+#include "platform/folder.h"
 #include "table/error.h"
 #include "table/names.h"
 
@@ -50,14 +51,15 @@ std::vector<std::string> column_names(std::span<const std::string_view> fields) 
 // Reads the first record as the header; throws for a file without records
 // and for one that lacks a required column.
 Header read_header(FileRecords& records, const std::string& path, const InputOptions& options) {
-  if (!records.next()) throw Error(path + ": no columns (the file is empty or blank)");
+  if (!records.next()) throw Error(platform::shown_path(path) + ": no columns (the file is empty or blank)");
   Header header;
   header.names = column_names(records.fields());
   std::string lacking;
   for (const std::string& name : options.required)
     if (std::find(header.names.begin(), header.names.end(), name) == header.names.end())
       lacking += (lacking.empty() ? "" : ", ") + name;
-  if (!lacking.empty()) throw Error(path + ": the header lacks " + lacking + header_hint(header.names));
+  if (!lacking.empty())
+    throw Error(platform::shown_path(path) + ": the header lacks " + lacking + header_hint(header.names));
   header.text_columns = std::min(options.text_columns, header.names.size());
   return header;
 }
@@ -89,8 +91,8 @@ void read_rows(FileRecords& records, const std::string& path, const Header& head
     const std::span<const std::string_view> fields = records.fields();
     const std::size_t found = fields.size();
     if (found > ncols)
-      throw Error(path + ": line " + std::to_string(records.line()) + ": expected " + std::to_string(ncols) +
-                  " fields, found " + std::to_string(found));
+      throw Error(platform::shown_path(path) + ": line " + std::to_string(records.line()) + ": expected " +
+                  std::to_string(ncols) + " fields, found " + std::to_string(found));
     for (std::size_t c = 0; c < ntext; ++c) columns.texts[c].push(c < found ? fields[c] : std::string_view());
     for (std::size_t c = ntext; c < ncols; ++c)
       columns.numbers[c - ntext].push(c < found ? fields[c] : std::string_view());

@@ -8,6 +8,7 @@
 #include <absl/hash/hash.h>
 
 #include "ledger/header_hint.h"
+#include "platform/folder.h"
 #include "table/error.h"
 #include "table/names.h"
 #include "table/row_key.h"
@@ -81,13 +82,15 @@ Table translation_table(const Table& file_table, const std::string& path, std::v
   std::string missing;
   for (std::string_view name : kTranslationColumns)
     if (!file_table.find(name)) missing += (missing.empty() ? "" : ", ") + std::string(name);
-  if (!missing.empty()) throw Error(path + ": missing columns " + missing + header_hint(file_table.names()));
+  if (!missing.empty())
+    throw Error(platform::shown_path(path) + ": missing columns " + missing + header_hint(file_table.names()));
 
   Table t;
   for (std::string_view name : kTranslationColumns) {
     const Column& c = file_table.at(name);
     if (c.kind() != ColumnKind::Text || c.has_missing())
-      throw Error(path + ": column '" + std::string(name) + "' must be text (one of the first 200 columns)");
+      throw Error(platform::shown_path(path) + ": column '" + std::string(name) +
+                  "' must be text (one of the first 200 columns)");
     t.add(c);
   }
 
@@ -100,7 +103,8 @@ Table translation_table(const Table& file_table, const std::string& path, std::v
   for (std::size_t r = 0; r < repeated.size(); ++r)
     if (!repeated[r]) firsts.push_back(r);
   if (firsts.empty())
-    throw Error(path + ": no data rows, so there is no make and site for the carry-forward account " +
+    throw Error(platform::shown_path(path) +
+                ": no data rows, so there is no make and site for the carry-forward account " +
                 std::string(names::kCarryForwardAccount));
   const Column& make = *combo[0];
   const Column& site = *combo[2];

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/folder.h"
 #include "table/error.h"
 #include "table/names.h"
 
@@ -28,7 +29,7 @@ std::vector<std::string_view> account_parts(std::string_view account) {
 }
 
 std::string prefixed(std::string_view source, const std::string& message) {
-  return source.empty() ? message : std::string(source) + ": " + message;
+  return source.empty() ? message : platform::shown_path(std::string(source)) + ": " + message;
 }
 
 }  // namespace

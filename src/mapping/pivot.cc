@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/folder.h"
 #include "table/compensated_sum.h"
 #include "table/error.h"
 #include "table/names.h"
@@ -21,7 +22,7 @@ struct PivotCell {
 };
 
 std::string prefixed(std::string_view source, const std::string& message) {
-  return source.empty() ? message : std::string(source) + ": " + message;
+  return source.empty() ? message : platform::shown_path(std::string(source)) + ": " + message;
 }
 
 constexpr std::uint32_t kNone = UINT32_MAX;

@@ -17,7 +17,7 @@ namespace {
 using platform::SystemError;
 
 [[noreturn]] void fail(const std::string& path, const SystemError& error) {
-  throw Error(path + ": cannot write: " + error.reason());
+  throw Error(platform::shown_path(path) + ": cannot write: " + error.reason());
 }
 
 struct Temporary {
@@ -147,7 +147,7 @@ void StagedFiles::put_in_place() {
 
 void sync_folder(const std::string& path) {
   if (const SystemError error = platform::flush_folder(path))
-    throw Error(path + ": cannot sync folder: " + error.reason());
+    throw Error(platform::shown_path(path) + ": cannot sync folder: " + error.reason());
 }
 
 }  // namespace tarvek

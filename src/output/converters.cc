@@ -14,6 +14,7 @@
 #include "output/hbv_fields.h"
 #include "output/hbv_xml.h"
 #include "output/report_csv.h"
+#include "platform/folder.h"
 #include "table/digits.h"
 #include "table/error.h"
 #include "table/utf8.h"
@@ -42,15 +43,17 @@ void check_one_root(const pugi::xml_document& doc, std::size_t size, const std::
   for (pugi::xml_node c = doc.first_child(); c; c = c.next_sibling()) {
     if (c.type() == pugi::node_element) {
       if (++roots > 1)
-        throw Error(xmlfile + ": cannot parse XML: more than one root element at offset " +
+        throw Error(platform::shown_path(xmlfile) + ": cannot parse XML: more than one root element at offset " +
                     std::to_string(c.offset_debug()));
     } else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
       if (std::string_view(c.value()).find_first_not_of(" \t\r\n") != std::string_view::npos)
-        throw Error(xmlfile + ": cannot parse XML: text outside the root element at offset " +
+        throw Error(platform::shown_path(xmlfile) + ": cannot parse XML: text outside the root element at offset " +
                     std::to_string(c.offset_debug()));
     }
   }
-  if (roots == 0) throw Error(xmlfile + ": cannot parse XML: No document element found at offset " + std::to_string(size));
+  if (roots == 0)
+    throw Error(platform::shown_path(xmlfile) + ": cannot parse XML: No document element found at offset " +
+                std::to_string(size));
 }
 
 }  // namespace
@@ -73,14 +76,14 @@ bool convert_xml_to_csv(const std::string& xmlfile, const std::string& csvfile) 
       doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment,
                       pugi::encoding_auto);
   if (!parsed)
-    throw Error(xmlfile + ": cannot parse XML: " + parsed.description() + " at offset " +
+    throw Error(platform::shown_path(xmlfile) + ": cannot parse XML: " + parsed.description() + " at offset " +
                 std::to_string(parsed.offset));
   check_one_root(doc, bytes.size(), xmlfile);
 
   const pugi::xml_node record_list = doc.document_element().child("RecordList");
-  if (!record_list) throw Error(xmlfile + ": no RecordList element below the root");
+  if (!record_list) throw Error(platform::shown_path(xmlfile) + ": no RecordList element below the root");
   const pugi::xml_node first = record_list.child("Record");
-  if (!first) throw Error(xmlfile + ": RecordList has no Record");
+  if (!first) throw Error(platform::shown_path(xmlfile) + ": RecordList has no Record");
 
   // The whole file is built in memory first, so that a text Latin-1 cannot
   // hold stops the conversion before csvfile is touched.
@@ -103,7 +106,7 @@ bool convert_xml_to_csv(const std::string& xmlfile, const std::string& csvfile) 
   for (pugi::xml_node child = first.first_child(); child; child = child.next_sibling())
     if (child.type() == pugi::node_element) header.push_back(child.name());
   if (auto [at, problem] = append_line(header); !problem.empty())
-    throw Error(xmlfile + ": Record 1, element name <" + header[at] + ">: " + problem);
+    throw Error(platform::shown_path(xmlfile) + ": Record 1, element name <" + header[at] + ">: " + problem);
 
   std::size_t record_no = 0;
   for (pugi::xml_node rec = record_list.child("Record"); rec; rec = rec.next_sibling("Record")) {
@@ -119,7 +122,8 @@ bool convert_xml_to_csv(const std::string& xmlfile, const std::string& csvfile) 
           break;
         }
       }
-      throw Error(xmlfile + ": Record " + std::to_string(record_no) + ", <" + tag + ">: " + problem);
+      throw Error(platform::shown_path(xmlfile) + ": Record " + std::to_string(record_no) + ", <" + tag +
+                  ">: " + problem);
     }
   }
 
@@ -160,7 +164,7 @@ Table read_records_csv(const std::string& csvfile) {
 void convert_csv_to_xml(const std::string& csvfile, const std::string& xmlfile, const std::string& year,
                         const std::string& month, const std::tm& now) {
   if (year.size() != 4 || !all_ascii_digits(year) || month.size() != 2 || !all_ascii_digits(month) || month < "01" || month > "12")
-    throw Error(csvfile + ": cannot convert for period '" + year + "-" + month +
+    throw Error(platform::shown_path(csvfile) + ": cannot convert for period '" + year + "-" + month +
                 "': the period must be a four-digit year and a month 01 to 12");
   const Table records = read_records_csv(csvfile);
 

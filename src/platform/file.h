@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,7 +80,7 @@ class File {
   static constexpr std::intptr_t kClosed = -1;
   void close_quietly() noexcept;
   // The lock of a folder is held by a file that lock_folder opens.
-  friend SystemError lock_folder(const std::string& folder, File& lock);
+  friend SystemError lock_folder(const std::string& folder, File& lock, const std::function<void()>& waiting);
 
   std::intptr_t handle_ = kClosed;  // a descriptor, or a HANDLE
   bool tried_past_cache_ = false;   // write_past_cache() was called
@@ -88,11 +89,12 @@ class File {
 
 // Waits until this process holds the exclusive lock of `folder`, which
 // `lock` then holds open: the lock lasts until `lock` is closed, and the
-// system drops it when the process ends, however it ends. On POSIX the lock
-// sits on the folder itself and adds no file; Windows locks no folder, so
-// there it sits on the hidden file ".tarvek-lock" in it, made when missing
-// and left in place.
-[[nodiscard]] SystemError lock_folder(const std::string& folder, File& lock);
+// system drops it when the process ends, however it ends. When another holds
+// the lock still after kLockWaitNoticeAfter (tuning.h), `waiting` is called
+// once, and the wait goes on. On POSIX the lock sits on the folder itself and
+// adds no file; Windows locks no folder, so there it sits on the hidden file
+// ".tarvek-lock" in it, made when missing and left in place.
+[[nodiscard]] SystemError lock_folder(const std::string& folder, File& lock, const std::function<void()>& waiting);
 
 // Renames the file `from` over `to` (in the same folder) in one step: a
 // reader of `to` finds the old file or the new one, never none; on Windows

@@ -20,7 +20,7 @@ constexpr std::size_t kLargestCall = std::size_t{1} << 30;
 SystemError open_file(const std::string& path, DWORD access, DWORD share, DWORD disposition, std::intptr_t& handle) {
   handle = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
   std::wstring wide;
-  if (SystemError error = to_wide(path, wide)) return error;
+  if (SystemError error = to_wide_path(path, wide)) return error;
   HANDLE h = CreateFileW(wide.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return failure_on(GetLastError(), wide);
   handle = reinterpret_cast<std::intptr_t>(h);
@@ -122,22 +122,22 @@ SystemError File::close() {
 
 SystemError replace_file(const std::string& from, const std::string& to) {
   std::wstring wide_from, wide_to;
-  if (SystemError error = to_wide(from, wide_from)) return error;
-  if (SystemError error = to_wide(to, wide_to)) return error;
+  if (SystemError error = to_wide_path(from, wide_from)) return error;
+  if (SystemError error = to_wide_path(to, wide_to)) return error;
   if (MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};
   return failure_on(GetLastError(), wide_to);
 }
 
 SystemError remove_file(const std::string& path) {
   std::wstring wide;
-  if (SystemError error = to_wide(path, wide)) return error;
+  if (SystemError error = to_wide_path(path, wide)) return error;
   return DeleteFileW(wide.c_str()) ? SystemError() : failure_on(GetLastError(), wide);
 }
 
 SystemError regular_file_at(const std::string& path, bool& regular) {
   regular = false;
   std::wstring wide;
-  if (SystemError error = to_wide(path, wide)) return error;
+  if (SystemError error = to_wide_path(path, wide)) return error;
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
     SystemError error = failure_on(GetLastError(), wide);
@@ -150,7 +150,7 @@ SystemError regular_file_at(const std::string& path, bool& regular) {
 std::size_t file_size_or_zero(const std::string& path) {
   std::wstring wide;
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (to_wide(path, wide) || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return 0;
+  if (to_wide_path(path, wide) || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return 0;
   if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return 0;
   return (static_cast<std::size_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }

@@ -39,6 +39,26 @@ inline std::string folder_part(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// `path` as a message shows it: on Windows with the system's own separator
+// throughout, as a path that the system's own joining built reads there
+// ("C:\Kunden\RO Export\Export\2025\info", where the program joins its
+// names with "/"); unchanged elsewhere. Only for messages: the system calls
+// take both separators.
+inline std::string shown_path(std::string path) {
+#ifdef _WIN32
+  for (char& c : path)
+    if (c == '/') c = '\\';
+#endif
+  return path;
+}
+
+// The full path of the folder or file `path` into `full`: a relative path is
+// taken from the working directory. On POSIX links are resolved, as the
+// working directory reads after changing into the folder; on Windows "." and
+// ".." are resolved by name and the separators become backslashes. Fails
+// when the system cannot tell it (on POSIX: when nothing is at `path`).
+[[nodiscard]] SystemError full_path(const std::string& path, std::string& full);
+
 // The working directory as a path text (UTF-8 on Windows). Throws
 // std::runtime_error naming the reason when the system cannot tell it.
 std::string current_folder();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 
@@ -38,6 +39,14 @@ std::string current_folder() {
   }
   path.resize(std::char_traits<char>::length(path.c_str()));
   return path;
+}
+
+SystemError full_path(const std::string& path, std::string& full) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return SystemError::last();
+  full = resolved;
+  std::free(resolved);
+  return {};
 }
 
 bool is_folder(const std::string& path) {

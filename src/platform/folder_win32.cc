@@ -15,7 +15,7 @@ bool is_separator(wchar_t c) { return c == L'/' || c == L'\\'; }
 // GetLastError(), or `error` for a path that is no UTF-8).
 DWORD attributes_of(const std::string& path, SystemError& error) {
   std::wstring wide;
-  if ((error = to_wide(path, wide))) return INVALID_FILE_ATTRIBUTES;
+  if ((error = to_wide_path(path, wide))) return INVALID_FILE_ATTRIBUTES;
   return GetFileAttributesW(wide.c_str());
 }
 
@@ -24,7 +24,7 @@ DWORD attributes_of(const std::string& path, SystemError& error) {
 SystemError list_folder(const std::string& folder, std::vector<std::string>& names) {
   names.clear();
   std::wstring pattern;
-  if (SystemError error = to_wide(folder, pattern)) return error;
+  if (SystemError error = to_wide_path(folder, pattern)) return error;
   if (!pattern.empty() && !is_separator(pattern.back())) pattern += L'\\';
   pattern += L'*';
   WIN32_FIND_DATAW entry{};
@@ -48,6 +48,23 @@ SystemError list_folder(const std::string& folder, std::vector<std::string>& nam
   if (GetLastError() != ERROR_NO_MORE_FILES) error = SystemError::last();
   FindClose(find);
   return error;
+}
+
+SystemError full_path(const std::string& path, std::string& full) {
+  std::wstring wide;
+  if (SystemError error = to_wide(path, wide)) return error;
+  if (wide.empty()) return SystemError(ERROR_INVALID_NAME);
+  std::wstring out(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(out.size()), out.data(), nullptr);
+    if (n == 0) return SystemError::last();
+    if (n < out.size()) {
+      out.resize(n);
+      full = to_utf8(out);
+      return {};
+    }
+    out.resize(n);  // the room it needs, the closing zero included
+  }
 }
 
 std::string current_folder() {
@@ -76,15 +93,19 @@ bool exists(const std::string& path) {
 
 SystemError create_folders(const std::string& path) {
   std::wstring wide;
-  if (SystemError error = to_wide(path, wide)) return error;
+  if (SystemError error = to_wide_path(path, wide)) return error;
   // Each folder on the way from the top, then `path` itself; a drive ("C:")
-  // and the share of a network path ("\\server\share") are no folders to make.
+  // and the share of a network path ("\\server\share") are no folders to
+  // make, nor are the first parts of a long path ("\\?\C:",
+  // "\\?\UNC\server\share").
   std::size_t first = 1;
   if (wide.size() > 2 && is_separator(wide[0]) && is_separator(wide[1])) {
-    const std::size_t server_end = wide.find_first_of(L"/\\", 2);
-    first = server_end == std::wstring::npos ? wide.size() : wide.find_first_of(L"/\\", server_end + 1);
-    if (first == std::wstring::npos) first = wide.size();
-    ++first;
+    const int parts = wide.rfind(L"\\\\?\\UNC\\", 0) == 0 ? 4 : 2;
+    first = 2;
+    for (int i = 0; i < parts && first <= wide.size(); ++i) {
+      first = wide.find_first_of(L"/\\", first);
+      first = first == std::wstring::npos ? wide.size() + 1 : first + 1;
+    }
   }
   for (std::size_t i = first; i <= wide.size(); ++i) {
     if (i < wide.size() && !is_separator(wide[i])) continue;

@@ -16,7 +16,8 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
-// POSIX streams have no text mode.
-void plain_standard_streams() {}
+// POSIX streams have no text mode, and a terminal takes the UTF-8 bytes.
+StandardStreams::StandardStreams() = default;
+StandardStreams::~StandardStreams() = default;
 
 }  // namespace tarvek::platform

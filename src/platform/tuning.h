@@ -4,6 +4,7 @@
 // changing one.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 
 namespace tarvek {
@@ -81,6 +82,15 @@ inline constexpr std::size_t kMapBlocksFrom = std::size_t{256} << 10;
 // The heap keeps up to this much freed memory of small blocks for reuse
 // instead of giving it back to the system.
 inline constexpr std::size_t kKeepFreedHeapBytes = std::size_t{256} << 20;
+
+// Runs side by side
+
+// A run that waits for another run's folder lock says so once it has waited
+// this long: a wait too short to notice passes without a word.
+inline constexpr std::chrono::milliseconds kLockWaitNoticeAfter{1000};
+// Until then it asks for the lock again at this interval: a hundred cheap
+// calls a second, and the lock is taken within a hundredth of its release.
+inline constexpr std::chrono::milliseconds kLockRetryInterval{10};
 
 // A piece written as it is made comes from the heap, where the next file's
 // piece finds the same block again instead of pages the system must map

@@ -17,6 +17,27 @@ SystemError to_wide(std::string_view utf8, std::wstring& wide) {
   return {};
 }
 
+SystemError to_wide_path(std::string_view utf8, std::wstring& wide) {
+  if (SystemError error = to_wide(utf8, wide)) return error;
+  if (wide.size() < kLongPathFrom || wide.rfind(L"\\\\?\\", 0) == 0) return {};
+  // The long form takes neither "/" nor "." nor "..": the system's own full
+  // path of it has none left.
+  std::wstring full(wide.size() + MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0) return SystemError::last();
+    if (n < full.size()) {
+      full.resize(n);
+      break;
+    }
+    full.resize(n);  // the room it needs, the closing zero included
+  }
+  if (full.rfind(L"\\\\?\\", 0) == 0 || full.rfind(L"\\\\.\\", 0) == 0) wide = full;  // a device's path
+  else if (full.rfind(L"\\\\", 0) == 0) wide = L"\\\\?\\UNC\\" + full.substr(2);       // a network path
+  else wide = L"\\\\?\\" + full;
+  return {};
+}
+
 std::string to_utf8(std::wstring_view wide) {
   if (wide.empty() || wide.size() > INT_MAX) return {};
   const int in = static_cast<int>(wide.size());

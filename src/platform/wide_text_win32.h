@@ -20,6 +20,14 @@ inline constexpr int kErrorIsAFolder = 336;
 // byte sequence that is no UTF-8.
 SystemError to_wide(std::string_view utf8, std::wstring& wide);
 
+// The path `utf8` as a Windows call takes it into `wide`: as it is while it
+// is short; from kLongPathFrom UTF-16 units on (where some calls stop at 260,
+// folders at 248), made full and in the long form "\\?\C:\..." or
+// "\\?\UNC\server\share\...", which every call takes up to 32767 units
+// whether or not the system allows long paths otherwise. Fails as to_wide.
+SystemError to_wide_path(std::string_view utf8, std::wstring& wide);
+inline constexpr std::size_t kLongPathFrom = 240;
+
 // `wide` as UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string to_utf8(std::wstring_view wide);
 

@@ -9,6 +9,7 @@
 #include "ledger/csv_records.h"
 #include "ledger/file_reader.h"
 #include "ledger/number_scan.h"
+#include "platform/folder.h"
 #include "table/error.h"
 #include "table/names.h"
 #include "table/table.h"
@@ -94,12 +95,13 @@ std::optional<UnmappedFigures> read_unmapped_report(const std::string& path) {
     (rows == 0 ? header : last).assign(fields.begin(), fields.end());
     ++rows;
   }
-  if (rows == 0) throw Error(path + ": empty unmapped-account report");
+  if (rows == 0) throw Error(platform::shown_path(path) + ": empty unmapped-account report");
   auto column = std::find(header.rbegin(), header.rend(), names::kCumulatedYear);
-  if (column == header.rend()) throw Error(path + ": no column " + std::string(names::kCumulatedYear));
+  if (column == header.rend())
+    throw Error(platform::shown_path(path) + ": no column " + std::string(names::kCumulatedYear));
   const std::size_t col = static_cast<std::size_t>(header.rend() - column) - 1;
   if (rows < 2 || last.empty() || last[0] != names::kCumulatedYear)
-    throw Error(path + ": no total row " + std::string(names::kCumulatedYear) + " at the end");
+    throw Error(platform::shown_path(path) + ": no total row " + std::string(names::kCumulatedYear) + " at the end");
 
   UnmappedFigures figures;
   figures.accounts = rows - 2;  // neither the header nor the total row
@@ -108,7 +110,7 @@ std::optional<UnmappedFigures> read_unmapped_report(const std::string& path) {
   // is no total.
   if (is_missing_field(cell)) return figures;
   const NumberText number = scan_number(cell);
-  if (!number.ok) throw Error(path + ": total '" + cell + "' is not a number");
+  if (!number.ok) throw Error(platform::shown_path(path) + ": total '" + cell + "' is not a number");
   figures.total = parse_double(number);
   return figures;
 }

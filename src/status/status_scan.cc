@@ -70,7 +70,7 @@ std::string iso_date(const std::tm& now) {
 }  // namespace
 
 StatusReport scan_status(const std::string& folder, const std::tm& now) {
-  if (!platform::is_folder(folder)) throw Error(folder + ": no such folder");
+  if (!platform::is_folder(folder)) throw Error(platform::shown_path(folder) + ": no such folder");
   StatusReport report;
   report.date = iso_date(now);
   const std::vector<Period> periods = trailing_periods(now);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -123,7 +124,8 @@ struct Case {
   const char* fixture;
   Setup setup;
   bool month_dependent;  // fails at {F}; otherwise at the first month
-  // Texts the error line must hold; "a|b" accepts either form.
+  // Texts the error line must hold; "a|b" accepts either form. Paths are
+  // written with "/".
   std::vector<std::string> expected;
 };
 
@@ -236,6 +238,10 @@ TEST_P(BadInputCase, FailsCleanlyWithOneLine) {
         << "the error line is not plain UTF-8 text: " << r.err;
     for (const std::string& want : c.expected) {
       std::string alternatives = expand(want, w, failing_index(w));
+      // A path (a text with "/" and no blank) the Windows programs name
+      // with backslashes, as Windows spells it.
+      if (windows_programs() && want.find('/') != std::string::npos && want.find(' ') == std::string::npos)
+        std::replace(alternatives.begin(), alternatives.end(), '/', '\\');
       bool found = false;
       for (std::size_t p = 0; p <= alternatives.size();) {
         std::size_t bar = alternatives.find('|', p);

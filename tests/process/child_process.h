@@ -31,8 +31,9 @@ struct Program {
 // True when the tests run the Windows programs under Wine.
 bool windows_programs();
 
-// How a program started in the working folder `folder` spells that folder:
-// as it is, or under Wine as Windows does (drive Z:, backslashes).
+// How a program started in the working folder `folder` spells that folder,
+// or a path below it: as it is, or under Wine as Windows does (drive Z:,
+// backslashes). It is also how a test names a folder to the program.
 std::string shown_working_folder(const fs::path& folder);
 
 // Starts the program with its standard output and error going to the given

@@ -417,7 +417,7 @@ TEST(KeepGoing, AFailingCustomerIsReportedAndTheOthersAreExported) {
     names.insert(r.out.substr(at, end - at));
   EXPECT_EQ(names, (std::set<std::string>{"a_good", "b_bad", "c_good"}));
   const std::string failure =
-      "tarvek: b_bad: " + testing::shown_working_folder(dir.path()) + "/quillor/Kunden/b_bad/data";
+      "tarvek: b_bad: " + testing::shown_working_folder(dir.path() / "quillor" / "Kunden" / "b_bad" / "data");
   EXPECT_EQ(r.err.rfind(failure, 0), 0u) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
   EXPECT_NE(r.err.find("\ntarvek: 1 customer folder failed: b_bad\n"), std::string::npos) << r.err;
