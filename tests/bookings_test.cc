@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "table/error.h"
 #include "table/names.h"
@@ -55,7 +56,7 @@ Table balance(std::vector<std::string> accounts, std::vector<std::string> period
 
 struct Assembled {
   BookingSet set;
-  std::vector<double> logged;
+  double opening_balance = 0.0;  // as the month's opening hands it to the stage
 };
 
 Assembled run(Table rows, const std::string& year, const std::string& month,
@@ -66,8 +67,11 @@ Assembled run(Table rows, const std::string& year, const std::string& month,
   amounts.take_from_file(rows, 0, origin);
   const std::vector<std::string> names = rows.names();  // every column left carried
   const std::vector<std::string_view> carried(names.begin(), names.end());
-  r.set = assemble_bookings(rows, amounts, filter_keys(year, month, "01"), origin,
-                            [&](double v) { r.logged.push_back(v); }, carried, spellings);
+  const FilterKeys keys = filter_keys(year, month, "01");
+  MonthOpening opening = month_opening(rows, amounts, keys, origin);
+  r.opening_balance = opening.balance;
+  r.set = assemble_bookings(rows, amounts, keys, origin, std::move(opening), carried, spellings);
+  EXPECT_EQ(r.set.opening_balance, r.opening_balance);
   return r;
 }
 
@@ -90,7 +94,7 @@ TEST(Bookings, PreviousYearNotClosedDerivesOpeningRowsAndCarryForward) {
   EXPECT_FALSE(r.set.prev_year_closed);
   // 202200 and the closing period 202213 of the balance account; not the
   // text "2022", not 2021, and not the profit-and-loss account 4000.
-  EXPECT_EQ(r.logged, std::vector<double>{110.0});
+  EXPECT_EQ(r.opening_balance, 110.0);
   const Table& b = r.set.bookings;
   EXPECT_EQ(column_texts(b, names::kDealerAccount),
             (std::vector<std::string>{"01-01-1200-00-00-00", "01-01-1200-00-00-00", "01-01-0861-00-00-00",
@@ -109,7 +113,7 @@ TEST(Bookings, PreviousYearClosedUsesOnlyExplicitOpeningRows) {
                        {0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0});
   Assembled r = run(rows, "2023", "01");
   EXPECT_TRUE(r.set.prev_year_closed);
-  EXPECT_EQ(r.logged, std::vector<double>{299.5});
+  EXPECT_EQ(r.opening_balance, 299.5);
   EXPECT_EQ(amount_cells(r.set.bookings), (std::vector<std::optional<double>>{299.5, 1.0}));
 }
 
@@ -117,7 +121,7 @@ TEST(Bookings, MissingAmountsStayAndZerosGo) {
   Table rows = balance({"A-1000-B", "A-1000-B", "A-8000-B"}, {"202301", "202301", "202312"},
                        {std::nullopt, -0.004, 5.0}, {0.0, 0.0, 0.0}, {1.0, 2.0, 0.0}, {std::nullopt, 0.0, 0.0});
   Assembled r = run(rows, "2023", "12");
-  EXPECT_EQ(r.logged, std::vector<double>{0.0});  // no previous year: carry-forward is -0 and dropped
+  EXPECT_EQ(r.opening_balance, 0.0);  // no previous year: carry-forward is -0 and dropped
   EXPECT_EQ(column_texts(r.set.bookings, names::kDealerAccount),
             (std::vector<std::string>{"A-1000-B", "A-8000-B", "A-1000_STK-B", "A-1000_STK-B"}));
   EXPECT_EQ(amount_cells(r.set.bookings),
@@ -148,6 +152,27 @@ TEST(Bookings, StatisticsSpellingsKeptFromMonthToMonth) {
 TEST(Bookings, AllZeroGivesNoRows) {
   Table rows = balance({"A-1000-B"}, {"202301"}, {0.0}, {0.0}, {0.0}, {0.0});
   EXPECT_EQ(run(rows, "2023", "03").set.bookings.rows(), 0u);
+}
+
+// The opening balance is known before the quantities are asked for, so that
+// it reaches the protocol log of a month whose quantity columns are missing.
+TEST(Bookings, OpeningBalanceComesBeforeAMissingQuantityColumnFails) {
+  Table rows = table({texts(std::string(names::kDealerAccount), {"A-1200-B", "A-8000-B"}),
+                      texts("Bookkeep Period", {"202300", "202301"}), amounts("Debit Amount", {12.5, 1.0}),
+                      amounts("Credit Amount", {-0.25, 0.0})});
+  RowOrigin origin{{"GuV_Bilanz_Salden.csv"}, {0}};
+  BalanceAmounts amounts;
+  amounts.take_from_file(rows, 0, origin);
+  const FilterKeys keys = filter_keys("2023", "01", "01");
+  MonthOpening opening = month_opening(rows, amounts, keys, origin);
+  EXPECT_EQ(opening.balance, 12.25);
+  const std::vector<std::string_view> carried = {names::kDealerAccount, "Bookkeep Period"};
+  try {
+    assemble_bookings(rows, amounts, keys, origin, std::move(opening), carried);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("Quantity"), std::string::npos) << e.what();
+  }
 }
 
 TEST(Bookings, TextInAnAmountColumnFailsNamingFileAndColumn) {

@@ -6,6 +6,7 @@
 #include <exception>
 #include <future>
 #include <memory>
+#include <utility>
 
 #include "export/folder_layout.h"
 #include "export/tarvek.h"
@@ -123,13 +124,12 @@ std::optional<BookingSet> TARVEK::bookings_of_month(MonthPlan& out, const Balanc
   // The balance files' other columns reach no output: only their count is
   // logged.
   const std::vector<std::string_view> carried = {names::kDealerAccount, names::kBookkeepPeriod};
-  BookingSet set = assemble_bookings(
-      balances.rows, balances.amounts, keys, balances.origin,
-      [&](double opening_balance) {
-        out.log_info("Gewinn/Verlustvortrag");
-        out.log_info(render_number(opening_balance));
-      },
-      carried, &statistics_spellings_);
+  MonthOpening opening = month_opening(balances.rows, balances.amounts, keys, balances.origin);
+  // Logged before the rest of the bookings is built, which may still fail.
+  out.log_info("Gewinn/Verlustvortrag");
+  out.log_info(render_number(opening.balance));
+  BookingSet set = assemble_bookings(balances.rows, balances.amounts, keys, balances.origin, std::move(opening),
+                                     carried, &statistics_spellings_);
   if (set.bookings.rows() == 0) {
     out.log_error(std::string(kNoDataMessage));
     return std::nullopt;

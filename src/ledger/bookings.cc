@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ledger/period_classes.h"
 #include "table/digits.h"
 #include "table/distinct_texts.h"
 #include "table/error.h"
@@ -14,20 +15,14 @@ namespace tarvek {
 
 namespace {
 
+// Row indices are 32-bit: millions of rows, kept for the whole month.
+using Row = std::uint32_t;
+
 // Length of the digit run starting at i.
 std::size_t digit_run(std::string_view s, std::size_t i) {
   std::size_t j = i;
   while (j < s.size() && is_digit(s[j])) ++j;
   return j - i;
-}
-
-// The period key of a row, or nullopt when missing; a number there is an error.
-std::optional<std::string_view> period_key(const Column& period, std::size_t row, const RowOrigin& origin) {
-  const CellView key = period.view(row);
-  if (key.kind == CellKind::Missing) return std::nullopt;
-  if (key.kind == CellKind::Text) return key.text;
-  throw Error(origin.describe(row) + ": column '" + std::string(names::kBookkeepPeriod) +
-              "' holds a number, not a period key text");
 }
 
 }  // namespace
@@ -87,141 +82,38 @@ void rename_statistics_rows(Column& dealer, std::size_t first, StatisticsSpellin
     if (missing.empty() || !missing[i]) dealer.mutable_codes()[i] = spellings.of(dealer, dealer.codes()[i]);
 }
 
-// The balance rows of the three period classes of a month, each in row
-// order; a row may stand in more than one. Rows without period key stand in
-// none; a number as a key fails naming its row.
-struct PeriodClasses {
-  std::vector<std::uint32_t> opening;    // the opening key
-  std::vector<std::uint32_t> prev_year;  // the previous fiscal year, its opening key included; may be
-                                         // left empty where `opening` is not, which makes it unused
-  std::vector<std::uint32_t> window;     // the fiscal year up to the month
-};
-
-PeriodClasses rows_by_period_class(const Column& period, const FilterKeys& keys, const RowOrigin& origin) {
-  // Each distinct period key is classified once: the balance rows hold a
-  // few dozen keys over millions of rows.
-  enum : std::uint8_t { kOpening = 1, kPrevYear = 2, kWindow = 4 };
-  auto classify = [&](std::string_view key) -> std::uint8_t {
-    std::uint8_t c = 0;
-    if (key == keys.opening) c |= kOpening;
-    if (key == keys.prev_opening || (key >= keys.prev && key < keys.from)) c |= kPrevYear;
-    if (key >= keys.from && key <= keys.to) c |= kWindow;
-    return c;
-  };
-  PeriodClasses out;
-  auto sort_row = [&](std::size_t r, std::uint8_t c) {
-    if (c & kOpening) out.opening.push_back(static_cast<std::uint32_t>(r));
-    if (c & kPrevYear) out.prev_year.push_back(static_cast<std::uint32_t>(r));
-    if (c & kWindow) out.window.push_back(static_cast<std::uint32_t>(r));
-  };
-  const std::size_t n = period.size();
-  if (period.kind() == ColumnKind::Text) {
-    const std::vector<std::uint32_t>& codes = period.codes();
-    const std::vector<std::uint8_t>& missing = period.missing_marks();
-    // The rows of each key are counted first, so that each list gets its
-    // room at once; a month of an account-rich dealer has a million rows.
-    std::vector<std::size_t> rows_of_code(period.pool_size());
-    for (std::size_t r = 0; r < n; ++r)
-      if (missing.empty() || !missing[r]) ++rows_of_code[codes[r]];
-    std::vector<std::uint8_t> class_of_code(period.pool_size());
-    std::size_t sizes[3] = {0, 0, 0};
-    for (std::uint32_t code = 0; code < class_of_code.size(); ++code) {
-      class_of_code[code] = classify(period.text_of_code(code));
-      for (int c = 0; c < 3; ++c)
-        if (class_of_code[code] & (1 << c)) sizes[c] += rows_of_code[code];
-    }
-    // With opening rows, the previous year's rows are not used.
-    if (sizes[0] > 0) {
-      for (std::uint8_t& c : class_of_code) c &= static_cast<std::uint8_t>(~kPrevYear);
-      sizes[1] = 0;
-    }
-    // Every row is written to each list and kept where it belongs, which
-    // spares a branch per row and list: one slot more than the list keeps.
-    std::vector<std::uint32_t>* lists[3] = {&out.opening, &out.prev_year, &out.window};
-    std::uint32_t* at[3];
-    for (int c = 0; c < 3; ++c) {
-      reserve_large(*lists[c], sizes[c] + 1);
-      lists[c]->resize(sizes[c] + 1);
-      at[c] = lists[c]->data();
-    }
-    for (std::size_t r = 0; r < n; ++r) {
-      const std::uint8_t c = missing.empty() || !missing[r] ? class_of_code[codes[r]] : 0;
-      const auto row = static_cast<std::uint32_t>(r);
-      *at[0] = row;
-      at[0] += c & kOpening;
-      *at[1] = row;
-      at[1] += (c & kPrevYear) >> 1;
-      *at[2] = row;
-      at[2] += (c & kWindow) >> 2;
-    }
-    for (std::vector<std::uint32_t>* list : lists) list->pop_back();
-    return out;
-  }
-  DistinctTextMap class_of(period, [&](std::string_view key, std::size_t) { return classify(key); });
-  for (std::size_t r = 0; r < n; ++r) {
-    if (period.is_missing(r)) continue;
-    period_key(period, r, origin);  // a number fails naming its row
-    sort_row(r, class_of(r));
-  }
-  return out;
-}
-
-}  // namespace
-
-BookingSet assemble_bookings(const Table& balance_rows, const BalanceAmounts& amounts, const FilterKeys& keys,
-                             const RowOrigin& origin,
-                             const std::function<void(double)>& on_opening_balance,
-                             const std::vector<std::string_view>& carried, StatisticsSpellings* spellings) {
-  const std::string what = origin.files();
-  const Column& period = balance_rows.at(names::kBookkeepPeriod, what);
-  const std::size_t n = balance_rows.rows();
-  if (n >= UINT32_MAX) throw Error(origin.files() + ": more than 4294967294 balance rows");
-
-  // Row indices are 32-bit: millions of rows, kept for the whole month.
-  using Row = std::uint32_t;
-  PeriodClasses classes = rows_by_period_class(period, keys, origin);
-  std::vector<Row>& opening = classes.opening;
-  std::vector<Row>& window = classes.window;
-
-  // Opening rows: explicit ones when the previous year was closed, else the
-  // previous fiscal year's rows moved onto the opening key.
-  BookingSet set;
-  set.prev_year_closed = !opening.empty();
-  if (!set.prev_year_closed) opening = std::move(classes.prev_year);
-  classes.prev_year = {};
-  const Column& dealer = balance_rows.at(names::kDealerAccount, what);
-  std::vector<Row> balance_opening;
+// The opening rows (of `opening`) that belong to balance accounts; an
+// opening row without dealer account fails naming it.
+std::vector<Row> balance_account_rows(const Column& dealer, const std::vector<Row>& opening, const RowOrigin& origin) {
+  std::vector<Row> out;
   // Each account is tested once: an account has a row in most periods.
   DistinctTextMap is_balance(dealer, [](std::string_view account, std::size_t) { return is_balance_account(account); });
   for (Row r : opening) {
     if (dealer.is_missing(r))
       throw Error(origin.describe(r) + ": opening row without a dealer account '" +
                   std::string(names::kDealerAccount) + "'");
-    if (is_balance(r)) balance_opening.push_back(r);
+    if (is_balance(r)) out.push_back(r);
   }
+  return out;
+}
 
-  amounts.require_money_columns(what);
-  std::vector<std::optional<double>> opening_amounts;
-  opening_amounts.reserve(balance_opening.size());
-  double opening_sum = 0.0;
-  for (Row r : balance_opening) {
-    opening_amounts.push_back(amounts.money(r));
-    if (opening_amounts.back()) opening_sum += *opening_amounts.back();
-  }
-  set.opening_balance = round_cents(opening_sum);
-  on_opening_balance(set.opening_balance);
-
-  // Window rows and their statistics twins.
-  amounts.require_quantity_columns(what);
-
-  // Assemble: opening rows (carry-forward booking last), window rows,
-  // statistics rows; rows whose amount is zero (or negative zero) are dropped.
-  // The money amounts of all window rows are computed before their
-  // quantities. One take of all rows, so that no column is copied twice.
-  std::vector<Row> rows;
+// The balance rows of a month's bookings in their order, with their amounts:
+// the opening rows, the carry-forward booking, the window rows, their
+// statistics twins. Rows whose amount is zero (or negative zero) are dropped.
+struct BookingRows {
+  std::vector<Row> rows;  // Column::kNoRow for the carry-forward booking
   std::vector<double> values;
   std::vector<std::size_t> without_amount;  // positions of the rows without amount, which are few
-  reserve_large(rows, balance_opening.size() + 1 + 2 * window.size());
+  std::size_t opening_rows = 0, window_begin = 0, statistics_begin = 0;
+  bool carry_row = false;
+};
+
+// The money amounts of all window rows are computed before their quantities.
+BookingRows booking_rows(const MonthOpening& opening, const BalanceAmounts& amounts) {
+  BookingRows out;
+  std::vector<Row>& rows = out.rows;
+  std::vector<double>& values = out.values;
+  reserve_large(rows, opening.rows.size() + 1 + 2 * opening.window.size());
   reserve_large(values, rows.capacity());
   // The amount is taken apart at once: an optional copied through memory
   // stalls the loop over a million rows.
@@ -229,59 +121,107 @@ BookingSet assemble_bookings(const Table& balance_rows, const BalanceAmounts& am
     const bool has = a.has_value();
     const double value = has ? *a : 0.0;
     if (has && value == 0.0) return;
-    if (!has) without_amount.push_back(rows.size());
+    if (!has) out.without_amount.push_back(rows.size());
     rows.push_back(row);
     values.push_back(value);
   };
-  for (std::size_t i = 0; i < balance_opening.size(); ++i) add(balance_opening[i], opening_amounts[i]);
-  const std::size_t opening_rows = rows.size();
-  const double carry = -set.opening_balance;
-  const bool carry_row = !set.prev_year_closed && carry != 0.0;
-  if (carry_row) add(static_cast<Row>(Column::kNoRow), carry);
-  set.window_begin = rows.size();
-  for (Row r : window) add(r, amounts.money(r));
-  const std::size_t statistics_begin = rows.size();
-  set.statistics_begin = statistics_begin;
-  for (Row r : window) add(r, amounts.quantity(r));
-
-  Table out;
-  for (const Column& c : balance_rows.columns)
-    if (std::find(carried.begin(), carried.end(), c.name) != carried.end()) out.columns.push_back(c.take(rows));
-  Column& out_period = out.at(names::kBookkeepPeriod);
-  if (!set.prev_year_closed && opening_rows > 0) {
-    // The key is interned once: the opening rows are a year's worth.
-    const Cell opening_key = Cell::of_text(keys.opening);
-    out_period.set(0, opening_key);  // a column of numbers turns mixed here
-    for (std::size_t i = 1; i < opening_rows; ++i) {
-      if (out_period.kind() != ColumnKind::Text) {
-        out_period.set(i, opening_key);
-        continue;
-      }
-      out_period.mutable_codes()[i] = out_period.codes()[0];
-      if (!out_period.missing_marks().empty()) out_period.mutable_missing()[i] = 0;
-    }
-  }
-  if (carry_row) {
-    // The carry-forward booking: every other column stays missing.
-    for (Column& c : out.columns) {
-      if (c.name == names::kDealerAccount) c.set(opening_rows, Cell::of_text(std::string(names::kCarryForwardAccount)));
-      else if (c.name == names::kBookkeepPeriod) c.set(opening_rows, Cell::of_text(keys.opening));
-    }
-  }
-  StatisticsSpellings month_spellings;  // without a run's: this month's own
-  rename_statistics_rows(out.at(names::kDealerAccount), statistics_begin,
-                         spellings != nullptr ? *spellings : month_spellings);
-
-  Column amount = Column::of_doubles(std::string(names::kAmount), std::move(values));
-  for (std::size_t at : without_amount) amount.set_missing(at);
-  out.add(std::move(amount));
-  set.bookings = std::move(out);
-  set.source_rows = std::move(rows);
-  set.opening_sources = std::move(balance_opening);
-  set.window_sources = std::move(window);
-  return set;
+  for (std::size_t i = 0; i < opening.rows.size(); ++i) add(opening.rows[i], opening.amounts[i]);
+  out.opening_rows = rows.size();
+  const double carry = -opening.balance;
+  out.carry_row = !opening.prev_year_closed && carry != 0.0;
+  if (out.carry_row) add(static_cast<Row>(Column::kNoRow), carry);
+  out.window_begin = rows.size();
+  for (Row r : opening.window) add(r, amounts.money(r));
+  out.statistics_begin = rows.size();
+  for (Row r : opening.window) add(r, amounts.quantity(r));
+  return out;
 }
 
+// The first `n` rows, the previous fiscal year's, move onto the opening key.
+// The key is interned once: the opening rows are a year's worth.
+void move_onto_opening_key(Column& period, std::size_t n, const std::string& key) {
+  if (n == 0) return;
+  const Cell opening_key = Cell::of_text(key);
+  period.set(0, opening_key);  // a column of numbers turns mixed here
+  for (std::size_t i = 1; i < n; ++i) {
+    if (period.kind() != ColumnKind::Text) {
+      period.set(i, opening_key);
+      continue;
+    }
+    period.mutable_codes()[i] = period.codes()[0];
+    if (!period.missing_marks().empty()) period.mutable_missing()[i] = 0;
+  }
+}
+
+// The carry-forward booking at `row`: every other column stays missing.
+void name_carry_forward_booking(Table& bookings, std::size_t row, const std::string& opening_key) {
+  for (Column& c : bookings.columns) {
+    if (c.name == names::kDealerAccount) c.set(row, Cell::of_text(std::string(names::kCarryForwardAccount)));
+    else if (c.name == names::kBookkeepPeriod) c.set(row, Cell::of_text(opening_key));
+  }
+}
+
+}  // namespace
+
+MonthOpening month_opening(const Table& balance_rows, const BalanceAmounts& amounts, const FilterKeys& keys,
+                           const RowOrigin& origin) {
+  const std::string what = origin.files();
+  const Column& period = balance_rows.at(names::kBookkeepPeriod, what);
+  if (balance_rows.rows() >= UINT32_MAX) throw Error(what + ": more than 4294967294 balance rows");
+  PeriodClasses classes = rows_by_period_class(period, keys, origin);
+
+  // Opening rows: explicit ones when the previous year was closed, else the
+  // previous fiscal year's rows moved onto the opening key.
+  MonthOpening out;
+  out.prev_year_closed = !classes.opening.empty();
+  const std::vector<Row>& opening = out.prev_year_closed ? classes.opening : classes.prev_year;
+  out.rows = balance_account_rows(balance_rows.at(names::kDealerAccount, what), opening, origin);
+
+  amounts.require_money_columns(what);
+  out.amounts.reserve(out.rows.size());
+  double opening_sum = 0.0;
+  for (Row r : out.rows) {
+    out.amounts.push_back(amounts.money(r));
+    if (out.amounts.back()) opening_sum += *out.amounts.back();
+  }
+  out.balance = round_cents(opening_sum);
+  out.window = std::move(classes.window);
+  return out;
+}
+
+BookingSet assemble_bookings(const Table& balance_rows, const BalanceAmounts& amounts, const FilterKeys& keys,
+                             const RowOrigin& origin, MonthOpening opening,
+                             const std::vector<std::string_view>& carried, StatisticsSpellings* spellings) {
+  // Window rows and their statistics twins.
+  amounts.require_quantity_columns(origin.files());
+  BookingRows rows = booking_rows(opening, amounts);
+
+  // One take of all rows, so that no column is copied twice.
+  Table out;
+  for (const Column& c : balance_rows.columns)
+    if (std::find(carried.begin(), carried.end(), c.name) != carried.end()) out.columns.push_back(c.take(rows.rows));
+  Column& out_period = out.at(names::kBookkeepPeriod);
+  if (!opening.prev_year_closed) move_onto_opening_key(out_period, rows.opening_rows, keys.opening);
+  if (rows.carry_row) name_carry_forward_booking(out, rows.opening_rows, keys.opening);
+  StatisticsSpellings month_spellings;  // without a run's: this month's own
+  rename_statistics_rows(out.at(names::kDealerAccount), rows.statistics_begin,
+                         spellings != nullptr ? *spellings : month_spellings);
+
+  Column amount = Column::of_doubles(std::string(names::kAmount), std::move(rows.values));
+  for (std::size_t at : rows.without_amount) amount.set_missing(at);
+  out.add(std::move(amount));
+
+  BookingSet set;
+  set.bookings = std::move(out);
+  set.source_rows = std::move(rows.rows);
+  set.window_begin = rows.window_begin;
+  set.statistics_begin = rows.statistics_begin;
+  set.opening_sources = std::move(opening.rows);
+  set.window_sources = std::move(opening.window);
+  set.prev_year_closed = opening.prev_year_closed;
+  set.opening_balance = opening.balance;
+  return set;
+}
 void add_period_column(Table& bookings, const PeriodMap& map, const std::vector<std::uint32_t>& source_rows,
                        const RowOrigin& origin) {
   const Column& period = bookings.at(names::kBookkeepPeriod);

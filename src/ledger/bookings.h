@@ -5,9 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ledger/balance_amounts.h"
@@ -52,15 +53,30 @@ class StatisticsSpellings {
   std::vector<std::uint32_t> spelled_;  // by code; UINT32_MAX: not spelled yet
 };
 
-// The opening rows with their amounts; `on_opening_balance` is called with the
-// carried-forward profit or loss before the window rows are built, so that it
-// reaches the protocol log even when a later step fails.
-// Amounts come from `amounts`, rows from `balance_rows` (the same rows).
-// Only the `carried` balance columns are copied into the table; the others
-// reach no output. The statistics spellings come from `spellings` when given.
+// The first half of a month's bookings: the opening rows with their amounts
+// and the opening balance they sum to, and the window rows. It is worked out
+// apart, so that the stage logs the carried-forward profit or loss before
+// the rest of the bookings is built and a later failure still leaves it in
+// the protocol log.
+struct MonthOpening {
+  bool prev_year_closed = false;  // explicit opening rows; else the previous fiscal year's rows
+  std::vector<std::uint32_t> rows;             // the opening rows of balance accounts, in row order
+  std::vector<std::optional<double>> amounts;  // the money amount of each
+  std::vector<std::uint32_t> window;           // the rows of the fiscal year up to the month
+  double balance = 0.0;                        // the plain sum of the amounts, cent-rounded
+};
+
+// The opening of the month of `keys`: rows from `balance_rows`, amounts from
+// `amounts` (the same rows). Fails naming the row of a number as a period
+// key or of an opening row without dealer account, or a missing column.
+MonthOpening month_opening(const Table& balance_rows, const BalanceAmounts& amounts, const FilterKeys& keys,
+                           const RowOrigin& origin);
+
+// The bookings of the month of `keys` from its opening. Only the `carried`
+// balance columns are copied into the table; the others reach no output.
+// The statistics spellings come from `spellings` when given.
 BookingSet assemble_bookings(const Table& balance_rows, const BalanceAmounts& amounts, const FilterKeys& keys,
-                             const RowOrigin& origin,
-                             const std::function<void(double)>& on_opening_balance,
+                             const RowOrigin& origin, MonthOpening opening,
                              const std::vector<std::string_view>& carried,
                              StatisticsSpellings* spellings = nullptr);
 
