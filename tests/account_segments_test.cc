@@ -8,6 +8,7 @@
 
 #include "mapping/pivot.h"
 #include "table/error.h"
+#include "pivot_support.h"
 #include "test_tables.h"
 
 namespace tarvek {
@@ -15,6 +16,7 @@ namespace {
 
 using testing::column_texts;
 using testing::pivot_input;
+using testing::pivot_kept_order;
 
 TEST(Segments, SplitAtMostSixTimes) {
   Table p = pivot_periods(pivot_input({"01-01-4712-11-01", "01-01-4713--01-00", "01-01-4711-11-01-", "ABC", "",
@@ -63,7 +65,7 @@ TEST(Segments, TheErrorNamesTheFirstAccountWithTheMostParts) {
     for (bool kept : {false, true}) {
       PoolOrders orders;
       AccountSegments segments;
-      PivotWithKeys p = pivot_with_keys_for_tests(pivot_input(c.accounts, periods, values), "Konto_Nr_SKR51", orders);
+      PivotWithKeys p = pivot_kept_order(pivot_input(c.accounts, periods, values), "Konto_Nr_SKR51", orders);
       try {
         if (kept) split_account_segments(p.table, p.keys, segments, "translation.csv");
         else split_account_segments(p.table, "translation.csv");

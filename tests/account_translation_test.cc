@@ -193,12 +193,12 @@ TEST(AccountTranslation, PivotAndListsFromTheJoinOrderMatchTheJoinedTable) {
   ASSERT_EQ(order.rows(), joined.rows());
 
   PoolOrders orders;
-  const PivotWithKeys want = pivot_with_keys_for_tests(joined, "Konto_Nr_SKR51", orders);
+  const Table want = pivot_periods(joined, "Konto_Nr_SKR51");
   const PivotWithKeys got = pivot_joined(order, t.at("Konto_Nr_SKR51"), bookings.at("period"),
                                          bookings.at("amount"), orders);
-  EXPECT_EQ(got.table.label->values, want.table.label->values);
-  ASSERT_EQ(got.table.names(), want.table.names());
-  for (const Column& w : want.table.columns) {
+  EXPECT_EQ(got.table.label->values, want.label->values);
+  ASSERT_EQ(got.table.names(), want.names());
+  for (const Column& w : want.columns) {
     const Column& g = got.table.at(w.name);
     for (std::size_t r = 0; r < w.size(); ++r) {
       ASSERT_EQ(g.is_missing(r), w.is_missing(r)) << w.name << " row " << r;
@@ -207,7 +207,7 @@ TEST(AccountTranslation, PivotAndListsFromTheJoinOrderMatchTheJoinedTable) {
       }
     }
   }
-  EXPECT_EQ(column_texts(table({got.keys}), "Konto_Nr_SKR51"), column_texts(table({want.keys}), "Konto_Nr_SKR51"));
+  EXPECT_EQ(column_texts(table({got.keys}), "Konto_Nr_SKR51"), want.label->values);
 
   Table lists;
   for (const char* name : {"Marke", "Marke_HBV", "Standort", "Standort_HBV"}) lists.add(t.at(name));

@@ -6,6 +6,7 @@
 
 #include "mapping/account_segments.h"
 #include "table/error.h"
+#include "pivot_support.h"
 #include "test_tables.h"
 
 namespace tarvek {
@@ -13,6 +14,7 @@ namespace {
 
 using testing::column_texts;
 using testing::pivot_input;
+using testing::pivot_kept_order;
 using testing::table;
 using testing::texts;
 
@@ -132,9 +134,9 @@ TEST(Pivot, KeptPoolOrderAndSegmentsMatchAFreshPivotMonthAfterMonth) {
     Table month = all.take(months[m]);
     if (m == 1) month.at("Konto_Nr_SKR51").set_missing(2);  // a key left out
     Table want = pivot_periods(month, "Konto_Nr_SKR51");
-    PivotWithKeys got = pivot_with_keys_for_tests(month, "Konto_Nr_SKR51", orders);
+    PivotWithKeys got = pivot_kept_order(month, "Konto_Nr_SKR51", orders);
     expect_same_pivot(got.table, want, what);
-    expect_same_pivot(pivot_with_keys_for_tests(month, "Konto_Nr_SKR51", orders).table, want, what);
+    expect_same_pivot(pivot_kept_order(month, "Konto_Nr_SKR51", orders).table, want, what);
     EXPECT_EQ(got.keys.pool(), all.at("Konto_Nr_SKR51").pool()) << what << "the keys share the key column's pool";
     EXPECT_EQ(column_texts(table({got.keys}), "Konto_Nr_SKR51"), want.label->values) << what;
 
@@ -152,9 +154,9 @@ TEST(Pivot, KeptPoolOrderAndSegmentsMatchAFreshPivotMonthAfterMonth) {
 
 TEST(Pivot, KeptPoolOrderRejectsWhatSortingRejects) {
   PoolOrders orders;
-  EXPECT_THROW(pivot_with_keys_for_tests(pivot_input({}, {}, {}), "Konto_Nr_SKR51", orders), Error);
-  EXPECT_THROW(pivot_with_keys_for_tests(pivot_input({"a", "CumulatedYear"}, {"Period01", "Period01"}, {1.0, 1.0}),
-                                         "Konto_Nr_SKR51", orders),
+  EXPECT_THROW(pivot_kept_order(pivot_input({}, {}, {}), "Konto_Nr_SKR51", orders), Error);
+  EXPECT_THROW(pivot_kept_order(pivot_input({"a", "CumulatedYear"}, {"Period01", "Period01"}, {1.0, 1.0}),
+                                "Konto_Nr_SKR51", orders),
                Error);
 }
 

@@ -246,6 +246,63 @@ class SortedKeys {
   std::vector<std::uint32_t> first_of_id_;
 };
 
+// Room for the sums of `nk` keys by `np` period columns.
+PivotSums sized_sums(std::size_t nk, std::size_t np) {
+  PivotSums s;
+  s.np = np;
+  // Tens of megabytes on an account-rich month: faulted in by huge pages.
+  reserve_large(s.cells, nk * np);
+  s.cells.resize(nk * np);
+  s.booked.resize(nk * np);
+  s.row_total.resize(nk);
+  s.col_total.resize(np);
+  return s;
+}
+
+// The sums of the rows, in row order: `key_position` gives the key row of a
+// key row of the rows (kNone: left out), `period_col` the period column by
+// period id of `period_ids`.
+template <class Rows, class KeyPosition, class PeriodIds>
+PivotSums pivot_sums(const Rows& rows, KeyPosition key_position, std::size_t nk, const Column& period,
+                     PeriodIds& period_ids, const std::vector<std::uint32_t>& period_col, const Column& amount) {
+  const std::size_t np = period_col.size();
+  PivotSums s = sized_sums(nk, np);
+  const double* amounts = amount.doubles().data();
+  const std::uint8_t* no_amount = amount.missing_marks().empty() ? nullptr : amount.missing_marks().data();
+  // Periods by code, the usual case, or through their ids.
+  const std::vector<std::uint32_t> period_col_of_code =
+      period_ids.by_code() ? period_ids.by_code_of(period_col) : std::vector<std::uint32_t>();
+  const std::uint32_t* period_codes = period_ids.by_code() ? period.codes().data() : nullptr;
+  rows.for_each([&](std::size_t key_row, std::size_t value_row) {
+    const std::uint32_t kr = key_position(key_row);
+    if (kr == kNone) return;
+    const std::uint32_t pc = period_codes != nullptr ? period_col_of_code[period_codes[value_row]]
+                                                     : period_col[period_ids(value_row)];
+    s.booked[kr * np + pc] = 1;
+    if (no_amount != nullptr && no_amount[value_row]) return;
+    const double v = amounts[value_row];
+    PivotCell& cell = s.cells[kr * np + pc];
+    CompensatedSum::add(cell.sum, cell.compensation, v);
+    s.row_total[kr].add(v);
+    s.col_total[pc].add(v);
+    s.grand += v;
+  });
+  return s;
+}
+
+// The label of each pivot row as a Text column named `key_column`: taken
+// from the key column when that is a Text column, the total row's
+// "CumulatedYear" last.
+Column row_keys(const Column& key, const OrderedKeys& keys, std::string_view key_column) {
+  Column out = key.kind() == ColumnKind::Text
+                   ? key.take(keys.first_row)
+                   : Column::of_texts(std::string(key_column),
+                                      std::vector<std::string>(keys.texts.begin(), keys.texts.end()));
+  out.name = std::string(key_column);
+  out.push_text(names::kCumulatedYear);
+  return out;
+}
+
 // The rows come from `rows` (pairs of a key row of `key` and a value row of
 // `period` and `amount`); `key_column` names the keys.
 template <class Rows, class KeyIds>
@@ -272,75 +329,29 @@ PivotWithKeys pivot_rows(const Rows& rows, const Column& key, const Column& peri
   std::vector<std::uint32_t> sorted_periods;
   const std::vector<std::uint32_t> period_col = text_order_positions(period_ids.texts(), &sorted_periods);
 
-  // Then the sums, in row order.
-  PivotSums s;
-  const std::size_t nk = keys.texts.size(), np = sorted_periods.size();
-  s.np = np;
-  // Tens of megabytes on an account-rich month: faulted in by huge pages.
-  reserve_large(s.cells, nk * np);
-  s.cells.resize(nk * np);
-  s.booked.resize(nk * np);
-  s.row_total.resize(nk);
-  s.col_total.resize(np);
-  const double* amounts = amount.doubles().data();
-  const std::uint8_t* no_amount = amount.missing_marks().empty() ? nullptr : amount.missing_marks().data();
-  auto key_position = key_ids.positions(keys);
-  // Periods by code, the usual case, or through their ids.
-  const std::vector<std::uint32_t> period_col_of_code =
-      period_ids.by_code() ? period_ids.by_code_of(period_col) : std::vector<std::uint32_t>();
-  const std::uint32_t* period_codes = period_ids.by_code() ? period.codes().data() : nullptr;
-  rows.for_each([&](std::size_t key_row, std::size_t value_row) {
-    const std::uint32_t kr = key_position(key_row);
-    if (kr == kNone) return;
-    const std::uint32_t pc = period_codes != nullptr ? period_col_of_code[period_codes[value_row]]
-                                                     : period_col[period_ids(value_row)];
-    s.booked[kr * np + pc] = 1;
-    if (no_amount != nullptr && no_amount[value_row]) return;
-    const double v = amounts[value_row];
-    PivotCell& cell = s.cells[kr * np + pc];
-    CompensatedSum::add(cell.sum, cell.compensation, v);
-    s.row_total[kr].add(v);
-    s.col_total[pc].add(v);
-    s.grand += v;
-  });
-
-  PivotWithKeys out{pivot_table(s, keys.texts, period_ids.texts(), sorted_periods, key_column), {}};
-  if (key.kind() == ColumnKind::Text) {
-    out.keys = key.take(keys.first_row);
-  } else {
-    out.keys = Column::of_texts(std::string(key_column),
-                                std::vector<std::string>(keys.texts.begin(), keys.texts.end()));
-  }
-  out.keys.name = std::string(key_column);
-  out.keys.push_text(names::kCumulatedYear);
-  return out;
+  const PivotSums s =
+      pivot_sums(rows, key_ids.positions(keys), keys.texts.size(), period, period_ids, period_col, amount);
+  return {pivot_table(s, keys.texts, period_ids.texts(), sorted_periods, key_column),
+          row_keys(key, keys, key_column)};
 }
 
-// The pivot of a table's rows; `orders` null: no pool order is kept.
-PivotWithKeys pivot(const Table& rows, std::string_view key_column, std::string_view source, PoolOrders* orders) {
+// The pivot of a table's rows.
+PivotWithKeys pivot(const Table& rows, std::string_view key_column, std::string_view source) {
   const Column& key = rows.at(key_column, "pivot");
   const Column& period = rows.at(names::kPeriod, "pivot");
   const Column& amount = rows.at(names::kAmount, "pivot");
-  const TableRows all{rows.rows()};
-  if (orders != nullptr && key.kind() == ColumnKind::Text)
-    return pivot_rows(all, key, period, amount, PoolOrderKeys(key, *orders), key_column, source);
-  return pivot_rows(all, key, period, amount, SortedKeys(key), key_column, source);
+  return pivot_rows(TableRows{rows.rows()}, key, period, amount, SortedKeys(key), key_column, source);
 }
 
 }  // namespace
 
 Table pivot_periods(const Table& rows, std::string_view key_column, std::string_view source) {
-  return pivot(rows, key_column, source, nullptr).table;
+  return pivot(rows, key_column, source).table;
 }
 
 PivotWithKeys pivot_joined(const JoinOrder& order, const Column& key, const Column& period, const Column& amount,
                            PoolOrders& orders, std::string_view source) {
   return pivot_rows(JoinedRows{order}, key, period, amount, PoolOrderKeys(key, orders), key.name, source);
-}
-
-PivotWithKeys pivot_with_keys_for_tests(const Table& rows, std::string_view key_column, PoolOrders& orders,
-                                        std::string_view source) {
-  return pivot(rows, key_column, source, &orders);
 }
 
 std::vector<const Column*> amount_columns(const Table& pivoted) {

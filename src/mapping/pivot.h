@@ -38,12 +38,6 @@ class JoinOrder;
 PivotWithKeys pivot_joined(const JoinOrder& order, const Column& key, const Column& period, const Column& amount,
                            PoolOrders& orders, std::string_view source = {});
 
-// For tests only: the same over a whole table of rows, as pivot_periods
-// takes them; the model that pivot_joined and the kept orders and segments
-// are checked against.
-PivotWithKeys pivot_with_keys_for_tests(const Table& rows, std::string_view key_column, PoolOrders& orders,
-                                        std::string_view source = {});
-
 // The amount columns of a pivoted table and of the working table built on it:
 // the period columns and CumulatedYear, which the pivot puts first; the
 // columns added later follow them.
