@@ -221,6 +221,102 @@ std::string RoadRecord::leaf(std::string_view name) const {
   return {};
 }
 
+namespace {
+
+// Names each balance row's file below the base folder and gives every booking
+// the file and line of the balance row it came from.
+void locate_bookings(const ExplainedMonth& month, Road& road) {
+  std::unordered_map<std::size_t, const RoadBalanceRow*> balance_row;
+  for (RoadBalanceRow& b : road.balance_rows) {
+    if (b.balance_row == kNoBalanceRow) continue;
+    b.file = month.below_base(b.file);
+    balance_row.emplace(b.balance_row, &b);
+  }
+  for (RoadBooking& b : road.bookings) {
+    const auto it = balance_row.find(b.balance_row);
+    if (it == balance_row.end()) continue;
+    b.file = it->second->file;
+    b.line = it->second->line;
+  }
+}
+
+// What a working row's road needs beside the row itself.
+struct WorkingRowContext {
+  const ExplainedMonth& month;
+  const Selection& selection;
+  const std::vector<const Column*>& amounts;
+  const Shares& share;
+  const std::unordered_map<std::string_view, std::size_t>& pivot_row;
+};
+
+// The cells of working row `w` that the key's own bookings make up: every
+// cell for a key that is no dealer account.
+void add_share(const WorkingRowContext& c, RoadWorkingRow& w) {
+  for (const auto& [column, cell] : w.cells) {
+    if (c.selection.kind != KeyKind::kDealerAccount) {
+      w.share.emplace_back(column, cell);
+      continue;
+    }
+    const auto it = c.share.cells.find({w.skr51_account, column});
+    w.share.emplace_back(column, it == c.share.cells.end() || (column == names::kCumulatedYear && !it->second.any())
+                                     ? Amount()
+                                     : Amount(it->second.value()));
+  }
+}
+
+// Working row `r` on its way: cells, share, segments before and after the
+// rules, the make join, the rules' writes and the validation.
+RoadWorkingRow working_row(const WorkingRowContext& c, std::size_t r) {
+  const MonthTrace& trace = c.month.trace;
+  const Table& working = c.month.working();
+  const Table& before = trace.before_rules;
+  RoadWorkingRow w;
+  w.skr51_account = text_of(working.at(names::kSkrAccount), r);
+  w.cells = values_of(c.amounts, r);
+  add_share(c, w);
+  for (std::size_t s = 0; s < kSegments.size(); ++s) {
+    const Column& split = s == 0 ? trace.split_makes : before.at(kSegments[s]);
+    const std::size_t at = s == 0 ? c.pivot_row.at(w.skr51_account) : r;
+    w.segments_before.emplace_back(std::string(kSegments[s]), text_or_missing(split, at));
+    w.segments_after.emplace_back(std::string(kExportSegments[s]), text_or_missing(working.at(kExportSegments[s]), r));
+  }
+  w.make_after_join = text_of(before.at(names::kMake), r);
+  w.make_code = text_or_missing(before.at(names::kMakeCode), r);
+  for (const RuleChange& change : trace.rules.changes)
+    if (change.row == r)
+      w.rules.push_back(RoadRuleChange{std::string(change.flag), std::string(change.column), change.from, change.to});
+  w.cost_accounting_string = text_or_missing(working.at(names::kCostAccountingString), r);
+  w.invalid_reason = validation_failure(working, r);
+  return w;
+}
+
+// The records of the valid rows, in records order, and every valid row
+// that sums into each.
+std::vector<RoadRecord> road_records(const ExplainedMonth& month, const std::vector<std::size_t>& valid_rows,
+                                     const std::vector<const Column*>& amounts) {
+  const Table& working = month.working();
+  std::vector<std::size_t> picked;
+  for (std::size_t r : valid_rows) picked.push_back(month.record_of_row[r]);
+  std::sort(picked.begin(), picked.end());
+  picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+  std::vector<RoadRecord> out;
+  for (std::size_t g : picked) {
+    RoadRecord record;
+    for (const std::string& element : month.record_elements) {
+      const Column* c = month.records.find(element);
+      record.leaves.emplace_back(element, xml_value_text(c != nullptr ? c->cell(g) : Cell::missing()));
+    }
+    for (std::size_t r = 0; r < working.rows(); ++r)
+      if (month.record_of_row[r] == g)
+        record.contributors.push_back(
+            RoadContributor{text_of(working.at(names::kSkrAccount), r), values_of(amounts, r)});
+    out.push_back(std::move(record));
+  }
+  return out;
+}
+
+}  // namespace
+
 Road build_road(const ExplainedMonth& month, const Selection& selection, std::string_view key) {
   const MonthTrace& trace = month.trace;
   Road road;
@@ -236,76 +332,22 @@ Road build_road(const ExplainedMonth& month, const Selection& selection, std::st
     road.unmapped = trace.translation->index.rows_of(key).empty();
   }
   road.balance_rows = balance_rows(trace, selection);
-  std::unordered_map<std::size_t, const RoadBalanceRow*> balance_row;
-  for (RoadBalanceRow& b : road.balance_rows) {
-    if (b.balance_row == kNoBalanceRow) continue;
-    b.file = month.below_base(b.file);
-    balance_row.emplace(b.balance_row, &b);
-  }
-  for (RoadBooking& b : road.bookings) {
-    const auto it = balance_row.find(b.balance_row);
-    if (it == balance_row.end()) continue;
-    b.file = it->second->file;
-    b.line = it->second->line;
-  }
+  locate_bookings(month, road);
 
   const Table& working = month.working();
-  const Table& before = trace.before_rules;
   const std::vector<const Column*> amounts = amount_columns(working);
   const Shares share = shares(trace, selection);
   std::unordered_map<std::string_view, std::size_t> pivot_row;
   for (std::size_t r = 0; r < trace.pivot_keys.size(); ++r) pivot_row.emplace(trace.pivot_keys.text(r), r);
+  const WorkingRowContext context{month, selection, amounts, share, pivot_row};
   const std::vector<std::uint8_t> rows = rows_of_accounts(working, selection.accounts);
   std::vector<std::size_t> valid_rows;
   for (std::size_t r = 0; r < working.rows(); ++r) {
     if (!rows[r]) continue;
-    RoadWorkingRow w;
-    w.skr51_account = text_of(working.at(names::kSkrAccount), r);
-    w.cells = values_of(amounts, r);
-    for (const auto& [column, cell] : w.cells) {
-      if (selection.kind != KeyKind::kDealerAccount) {
-        w.share.emplace_back(column, cell);
-        continue;
-      }
-      const auto it = share.cells.find({w.skr51_account, column});
-      w.share.emplace_back(column, it == share.cells.end() || (column == names::kCumulatedYear && !it->second.any())
-                                       ? Amount()
-                                       : Amount(it->second.value()));
-    }
-    for (std::size_t s = 0; s < kSegments.size(); ++s) {
-      const Column& split = s == 0 ? trace.split_makes : before.at(kSegments[s]);
-      const std::size_t at = s == 0 ? pivot_row.at(w.skr51_account) : r;
-      w.segments_before.emplace_back(std::string(kSegments[s]), text_or_missing(split, at));
-      w.segments_after.emplace_back(std::string(kExportSegments[s]), text_or_missing(working.at(kExportSegments[s]), r));
-    }
-    w.make_after_join = text_of(before.at(names::kMake), r);
-    w.make_code = text_or_missing(before.at(names::kMakeCode), r);
-    for (const RuleChange& c : trace.rules.changes)
-      if (c.row == r) w.rules.push_back(RoadRuleChange{std::string(c.flag), std::string(c.column), c.from, c.to});
-    w.cost_accounting_string = text_or_missing(working.at(names::kCostAccountingString), r);
-    w.invalid_reason = validation_failure(working, r);
-    if (!w.invalid_reason) valid_rows.push_back(r);
-    road.working_rows.push_back(std::move(w));
+    road.working_rows.push_back(working_row(context, r));
+    if (!road.working_rows.back().invalid_reason) valid_rows.push_back(r);
   }
-
-  // The records of the valid rows, in records order, and every valid row
-  // that sums into each.
-  std::vector<std::size_t> picked;
-  for (std::size_t r : valid_rows) picked.push_back(month.record_of_row[r]);
-  std::sort(picked.begin(), picked.end());
-  picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
-  for (std::size_t g : picked) {
-    RoadRecord record;
-    for (const std::string& element : month.record_elements) {
-      const Column* c = month.records.find(element);
-      record.leaves.emplace_back(element, xml_value_text(c != nullptr ? c->cell(g) : Cell::missing()));
-    }
-    for (std::size_t r = 0; r < working.rows(); ++r)
-      if (month.record_of_row[r] == g)
-        record.contributors.push_back(
-            RoadContributor{text_of(working.at(names::kSkrAccount), r), values_of(amounts, r)});
-    road.records.push_back(std::move(record));
-  }
+  road.records = road_records(month, valid_rows, amounts);
   return road;
 }
 
