@@ -62,22 +62,18 @@ std::string join(const std::vector<std::string>& parts, std::string_view sep) {
   return out;
 }
 
-}  // namespace
-
-std::string render_table(const Table& t, const RenderSettings& s, std::string_view column_axis) {
-  const std::size_t rows = t.rows();
-  if (rows == 0) {
-    std::string out = "Empty table (0 rows), columns:";
-    if (!t.columns.empty()) {
-      out += ' ';
-      out += one_line(join(t.names(), ", "));
-    }
-    return out;
+std::string empty_table_text(const Table& t) {
+  std::string out = "Empty table (0 rows), columns:";
+  if (!t.columns.empty()) {
+    out += ' ';
+    out += one_line(join(t.names(), ", "));
   }
+  return out;
+}
 
-  // Rows to show; the shortened form only pays off when it hides a row.
+// The rows to show: all, or the first and last few when `shortened`.
+std::vector<std::size_t> shown_rows(std::size_t rows, bool shortened) {
   std::vector<std::size_t> shown;
-  const bool shortened = rows > s.max_rows && rows > 2 * kShownAtEachEnd;
   if (shortened) {
     for (std::size_t r = 0; r < kShownAtEachEnd; ++r) shown.push_back(r);
     for (std::size_t r = rows - kShownAtEachEnd; r < rows; ++r) shown.push_back(r);
@@ -85,10 +81,16 @@ std::string render_table(const Table& t, const RenderSettings& s, std::string_vi
     shown.reserve(rows);
     for (std::size_t r = 0; r < rows; ++r) shown.push_back(r);
   }
+  return shown;
+}
 
-  // fields[0] is the label column; each holds the header, then the shown rows.
-  const int decimals = s.float_decimals < 0 ? 0 : s.float_decimals;
-  std::vector<std::vector<std::string>> fields(t.cols() + 1);
+// The texts of the shown cells by column, the label column first; each
+// column holds its header, then the shown rows.
+using Fields = std::vector<std::vector<std::string>>;
+
+Fields shown_fields(const Table& t, const std::vector<std::size_t>& shown, int decimals,
+                    std::string_view column_axis) {
+  Fields fields(t.cols() + 1);
   std::string label_header = t.label ? t.label->name : std::string();
   if (!column_axis.empty()) {
     label_header += '/';
@@ -104,29 +106,48 @@ std::string render_table(const Table& t, const RenderSettings& s, std::string_vi
     f.push_back(one_line(col.name));
     for (std::size_t r : shown) f.push_back(cell_text(col.view(r), decimals));
   }
+  return fields;
+}
 
+std::vector<std::size_t> field_widths(const Fields& fields) {
   std::vector<std::size_t> widths;
   for (const auto& f : fields) {
     std::size_t w = 0;
     for (const auto& x : f) w = std::max(w, x.size());
     widths.push_back(w);
   }
+  return widths;
+}
 
-  auto line = [&](std::size_t i) {
-    std::string out = fields[0][i];
-    if (fields.size() > 1) out.append(widths[0] - fields[0][i].size(), ' ');
-    for (std::size_t c = 1; c < fields.size(); ++c) {
-      out += "  ";
-      out.append(widths[c] - fields[c][i].size(), ' ');
-      out += fields[c][i];
-    }
-    return out;
-  };
+// Line i: the label column left-aligned, every other column after two
+// spaces, right-aligned.
+std::string aligned_line(const Fields& fields, const std::vector<std::size_t>& widths, std::size_t i) {
+  std::string out = fields[0][i];
+  if (fields.size() > 1) out.append(widths[0] - fields[0][i].size(), ' ');
+  for (std::size_t c = 1; c < fields.size(); ++c) {
+    out += "  ";
+    out.append(widths[c] - fields[c][i].size(), ' ');
+    out += fields[c][i];
+  }
+  return out;
+}
 
-  std::string out = line(0);
+}  // namespace
+
+std::string render_table(const Table& t, const RenderSettings& s, std::string_view column_axis) {
+  const std::size_t rows = t.rows();
+  if (rows == 0) return empty_table_text(t);
+  // The shortened form only pays off when it hides a row.
+  const bool shortened = rows > s.max_rows && rows > 2 * kShownAtEachEnd;
+  const std::vector<std::size_t> shown = shown_rows(rows, shortened);
+  const int decimals = s.float_decimals < 0 ? 0 : s.float_decimals;
+  const Fields fields = shown_fields(t, shown, decimals, column_axis);
+  const std::vector<std::size_t> widths = field_widths(fields);
+
+  std::string out = aligned_line(fields, widths, 0);
   for (std::size_t i = 1; i <= shown.size(); ++i) {
     out += '\n';
-    out += line(i);
+    out += aligned_line(fields, widths, i);
     if (shortened && i == kShownAtEachEnd) out += "\n...";
   }
   if (shortened)
