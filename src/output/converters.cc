@@ -65,13 +65,14 @@ std::vector<std::string> convert_to_row(const pugi::xml_node& node) {
   return row;
 }
 
-bool convert_xml_to_csv(const std::string& xmlfile, const std::string& csvfile) {
-  const std::string bytes = read_whole_file(xmlfile);
-  pugi::xml_document doc;
-  // DOCTYPE sections are skipped unparsed, so no entity beyond the five of XML
-  // is expanded and nothing outside the file is ever loaded. Whitespace-only
-  // text is kept: a leaf holding " " is a value like any other. Read as a
-  // fragment, text outside the root stays in the tree, where it is caught.
+namespace {
+
+// The document of `bytes`. DOCTYPE sections are skipped unparsed, so no
+// entity beyond the five of XML is expanded and nothing outside the file is
+// ever loaded. Whitespace-only text is kept: a leaf holding " " is a value
+// like any other. Read as a fragment, text outside the root stays in the
+// tree, where it is caught.
+void parse_document(const std::string& bytes, const std::string& xmlfile, pugi::xml_document& doc) {
   pugi::xml_parse_result parsed =
       doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment,
                       pugi::encoding_auto);
@@ -79,55 +80,62 @@ bool convert_xml_to_csv(const std::string& xmlfile, const std::string& csvfile) 
     throw Error(platform::shown_path(xmlfile) + ": cannot parse XML: " + parsed.description() + " at offset " +
                 std::to_string(parsed.offset));
   check_one_root(doc, bytes.size(), xmlfile);
+}
 
-  const pugi::xml_node record_list = doc.document_element().child("RecordList");
-  if (!record_list) throw Error(platform::shown_path(xmlfile) + ": no RecordList element below the root");
-  const pugi::xml_node first = record_list.child("Record");
-  if (!first) throw Error(platform::shown_path(xmlfile) + ": RecordList has no Record");
-
-  // The whole file is built in memory first, so that a text Latin-1 cannot
-  // hold stops the conversion before csvfile is touched.
-  std::string out;
+// Appends one CSV line in Latin-1; on a text Latin-1 cannot hold, gives the
+// position of the field and the problem instead.
+std::pair<std::size_t, std::string> append_line(std::string& out, const std::vector<std::string>& fields) {
   std::string latin1;
-  // Appends one CSV line; on a text Latin-1 cannot hold, gives the position
-  // of the field and the problem instead.
-  auto append_line = [&](const std::vector<std::string>& fields) -> std::pair<std::size_t, std::string> {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      std::string problem = utf8_to_latin1(fields[i], latin1);
-      if (!problem.empty()) return {i, std::move(problem)};
-      if (i > 0) out += ';';
-      out += csv_field(latin1);
-    }
-    out += "\r\n";
-    return {fields.size(), {}};
-  };
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    std::string problem = utf8_to_latin1(fields[i], latin1);
+    if (!problem.empty()) return {i, std::move(problem)};
+    if (i > 0) out += ';';
+    out += csv_field(latin1);
+  }
+  out += "\r\n";
+  return {fields.size(), {}};
+}
 
+// The name of the at-th child element of `record`.
+std::string child_element_name(const pugi::xml_node& record, std::size_t at) {
+  std::size_t k = 0;
+  for (pugi::xml_node child = record.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    if (k++ == at) return child.name();
+  }
+  return {};
+}
+
+// The whole CSV text of the records below `record_list`, whose first Record
+// names the columns. Made in memory, so that a text Latin-1 cannot hold
+// stops the conversion before the CSV file is touched.
+std::string records_csv_text(const pugi::xml_node& record_list, const std::string& xmlfile) {
+  std::string out;
   std::vector<std::string> header;
-  for (pugi::xml_node child = first.first_child(); child; child = child.next_sibling())
+  for (pugi::xml_node child = record_list.child("Record").first_child(); child; child = child.next_sibling())
     if (child.type() == pugi::node_element) header.push_back(child.name());
-  if (auto [at, problem] = append_line(header); !problem.empty())
+  if (auto [at, problem] = append_line(out, header); !problem.empty())
     throw Error(platform::shown_path(xmlfile) + ": Record 1, element name <" + header[at] + ">: " + problem);
-
   std::size_t record_no = 0;
   for (pugi::xml_node rec = record_list.child("Record"); rec; rec = rec.next_sibling("Record")) {
     ++record_no;
-    if (auto [at, problem] = append_line(convert_to_row(rec)); !problem.empty()) {
-      // Name the element whose text failed: the at-th child element.
-      std::size_t k = 0;
-      std::string tag;
-      for (pugi::xml_node child = rec.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        if (k++ == at) {
-          tag = child.name();
-          break;
-        }
-      }
-      throw Error(platform::shown_path(xmlfile) + ": Record " + std::to_string(record_no) + ", <" + tag +
-                  ">: " + problem);
-    }
+    if (auto [at, problem] = append_line(out, convert_to_row(rec)); !problem.empty())
+      throw Error(platform::shown_path(xmlfile) + ": Record " + std::to_string(record_no) + ", <" +
+                  child_element_name(rec, at) + ">: " + problem);
   }
+  return out;
+}
 
-  write_file_atomically(csvfile, out);
+}  // namespace
+
+bool convert_xml_to_csv(const std::string& xmlfile, const std::string& csvfile) {
+  const std::string bytes = read_whole_file(xmlfile);
+  pugi::xml_document doc;
+  parse_document(bytes, xmlfile, doc);
+  const pugi::xml_node record_list = doc.document_element().child("RecordList");
+  if (!record_list) throw Error(platform::shown_path(xmlfile) + ": no RecordList element below the root");
+  if (!record_list.child("Record")) throw Error(platform::shown_path(xmlfile) + ": RecordList has no Record");
+  write_file_atomically(csvfile, records_csv_text(record_list, xmlfile));
   return true;
 }
 
