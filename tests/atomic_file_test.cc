@@ -91,12 +91,13 @@ TEST(AtomicFile, AFileHeldOpenByAnotherProgram) {
 // opened fails naming it, in one line.
 TEST(AtomicFile, SyncFolder) {
   const ScratchFolder dir;
-  EXPECT_NO_THROW(sync_folder(dir.path().string()));
+  platform::RealFileSystem files;
+  EXPECT_NO_THROW(sync_folder(files, dir.path().string()));
   write_file_atomically((dir.path() / "plain").string(), "x");
   for (const fs::path& path : {dir.path() / "missing", dir.path() / "plain"}) {
     SCOPED_TRACE(path);
     try {
-      sync_folder(path.string());
+      sync_folder(files, path.string());
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       const std::string message = e.what();

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/tuning.h"
 #include "test_support.h"
 
@@ -21,9 +23,10 @@ TEST(BlockWriter, AFailedChunkWriteIsNeverLost) {
   const std::size_t sizes[] = {kDirectChunk - 1, kDirectChunk, kDirectChunk + 1, 2 * kDirectChunk + 12345};
   for (std::size_t size : sizes) {
     SCOPED_TRACE(size);
-    platform::File full;
-    ASSERT_FALSE(full.create_or_empty(device->string()));
-    platform::BlockWriter writer(full);
+    platform::RealFileSystem files;
+    std::unique_ptr<platform::WritableFile> full;
+    ASSERT_FALSE(files.create_or_empty(device->string(), full));
+    platform::BlockWriter writer(*full);
     const std::string bytes(size, 'x');
     // The bytes go in pieces, as a file is made.
     platform::SystemError error;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_system.h"
 #include "platform/folder.h"
 #include "test_support.h"
 
@@ -35,7 +36,10 @@ TEST(FolderLayout, AMessageNamesThePathWithTheSystemsSeparator) {
   const testing::ScratchFolder base;
   testing::write_file(base / "Export", "a file where the folder belongs");
   const PeriodFiles f = period_files(base.path().string(), Period{"2025", "01"});
-  const std::string message = testing::error_of([&] { prepare_period_folders(f); });
+  const std::string message = testing::error_of([&] {
+    platform::RealFileSystem files;
+    prepare_period_folders(files, f);
+  });
   EXPECT_EQ(message.rfind(base.path().string() + info + ": cannot create folder: ", 0), 0u) << message;
 }
 

@@ -6,7 +6,6 @@
 #include "export/tarvek.h"
 #include "export/trailing_periods.h"
 #include "export/write_month.h"
-#include "platform/folder.h"
 
 namespace tarvek {
 
@@ -20,19 +19,19 @@ void TARVEK::export_all_periods() {
   // a failing month leaves no file of a later one.
   std::future<void> writing;
   for (const Period& period : trailing_periods()) {
-    if (platform::exists(period_files(base_dir, period).xml)) continue;
+    if (files_.exists(period_files(base_dir, period).xml)) continue;
     MonthPlan plan = work_out_month(period);
     plan.prepare_folders = true;
     if (writing.valid()) writing.get();
     writing = std::async(std::launch::async,
-                         [this, plan = std::move(plan)]() mutable { write_month(plan, log_, month_files_, clock_); });
+                         [this, plan = std::move(plan)]() mutable { write_month(plan, month_output_, clock_); });
   }
   if (writing.valid()) writing.get();
 }
 
 std::optional<std::string> TARVEK::export_period(const std::string& year, const std::string& month) {
   MonthPlan plan = work_out_month(Period{year, month});
-  return write_month(plan, log_, month_files_, clock_);
+  return write_month(plan, month_output_, clock_);
 }
 
 }  // namespace tarvek

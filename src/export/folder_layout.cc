@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "output/atomic_file.h"
-#include "platform/file.h"
 #include "platform/folder.h"
 #include "table/error.h"
 
@@ -29,15 +28,15 @@ PeriodFiles period_files(const std::string& base_dir, const Period& period) {
   return f;
 }
 
-void prepare_period_folders(const PeriodFiles& files) {
+void prepare_period_folders(platform::FileSystem& file_system, const PeriodFiles& files) {
   const std::string info = files.year_dir + "/info";
-  if (platform::SystemError e = platform::create_folders(info))
+  if (platform::SystemError e = file_system.create_folders(info))
     throw Error(platform::shown_path(info) + ": cannot create folder: " + e.reason());
   for (const std::string& dir : {files.year_dir, info}) {
     std::vector<std::string> names;
-    if (platform::list_folder(dir, names)) continue;  // nothing of a killed run to find there
+    if (file_system.list_folder(dir, names)) continue;  // nothing of a killed run to find there
     for (const std::string& name : names)
-      if (name.rfind(kTemporaryPrefix, 0) == 0) platform::remove_file(dir + "/" + name);
+      if (name.rfind(kTemporaryPrefix, 0) == 0) file_system.remove_file(dir + "/" + name);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ledger/period.h"
+#include "platform/file_system.h"
 
 namespace tarvek {
 
@@ -30,10 +31,10 @@ struct PeriodFiles {
 // The paths of `period` below base_dir; never fails.
 PeriodFiles period_files(const std::string& base_dir, const Period& period);
 
-// Creates <year_dir>/info with its missing parents, then removes the
-// temporary files that a killed run left in both folders; only safe while
-// the run holds the base folder's lock. Throws Error naming the info folder
-// when it cannot be created.
-void prepare_period_folders(const PeriodFiles& files);
+// Creates <year_dir>/info with its missing parents on `file_system`, then
+// removes the temporary files that a killed run left in both folders; only
+// safe while the run holds the base folder's lock. Throws Error naming the
+// info folder when it cannot be created.
+void prepare_period_folders(platform::FileSystem& file_system, const PeriodFiles& files);
 
 }  // namespace tarvek

@@ -11,17 +11,18 @@ namespace tarvek {
 
 void ProtocolLog::open(const std::string& path) {
   close();
-  platform::File file;
-  if (const platform::SystemError error = file.create_or_empty(path))
+  std::unique_ptr<platform::WritableFile> file;
+  if (const platform::SystemError error = files_.create_or_empty(path, file))
     throw Error(platform::shown_path(path) + ": cannot open protocol log: " + error.reason());
   file_ = std::move(file);
   path_ = path;
 }
 
 void ProtocolLog::close() {
-  if (!file_.is_open()) return;
-  if (const platform::SystemError error = file_.close())
-    throw Error(platform::shown_path(path_) + ": cannot close protocol log: " + error.reason());
+  if (!file_) return;
+  const platform::SystemError error = file_->close();
+  file_.reset();
+  if (error) throw Error(platform::shown_path(path_) + ": cannot close protocol log: " + error.reason());
 }
 
 void ProtocolLog::info(std::string_view latin1_message) { write_entry("INFO", latin1_message); }
@@ -48,10 +49,10 @@ std::string protocol_log_entry(std::string_view level, std::string_view message)
 }
 
 void ProtocolLog::write_entry(std::string_view level, std::string_view message) {
-  if (!file_.is_open()) return;
+  if (!file_) return;
   const std::string entry = protocol_log_entry(level, message);
   // One write per entry, so that it reaches the file at once.
-  if (const platform::SystemError error = file_.write(entry))
+  if (const platform::SystemError error = file_->write(entry))
     throw Error(platform::shown_path(path_) + ": cannot write protocol log: " + error.reason());
 }
 

@@ -6,10 +6,11 @@
 // log file is open at a time in the process.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/file.h"
+#include "platform/file_system.h"
 
 namespace tarvek {
 
@@ -23,7 +24,10 @@ std::string protocol_log_entry(std::string_view level, std::string_view latin1_m
 
 class ProtocolLog {
  public:
-  ProtocolLog() = default;
+  // Writes on the system's own file system.
+  ProtocolLog() : files_(real_) {}
+  // Writes on `files`, which must outlive this log.
+  explicit ProtocolLog(platform::FileSystem& files) : files_(files) {}
   // Closes the open log; nothing is buffered, so a failing close loses
   // nothing.
   ~ProtocolLog() = default;
@@ -45,7 +49,7 @@ class ProtocolLog {
   void close();
 
   // For tests only: true while a log file is open.
-  bool is_open_for_tests() const { return file_.is_open(); }
+  bool is_open_for_tests() const { return file_ != nullptr; }
   // The path of the open (or last opened) log.
   const std::string& path() const { return path_; }
 
@@ -53,7 +57,9 @@ class ProtocolLog {
 
   void write_entry(std::string_view level, std::string_view message);
 
-  platform::File file_;
+  platform::RealFileSystem real_;  // what files_ is unless another is given
+  platform::FileSystem& files_;
+  std::unique_ptr<platform::WritableFile> file_;  // null while no log is open
   std::string path_;
 };
 

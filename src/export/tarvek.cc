@@ -6,12 +6,14 @@
 
 namespace tarvek {
 
-TARVEK::TARVEK(std::string base, Clock clock, Notice notice)
+TARVEK::TARVEK(std::string base, Clock clock, Notice notice, platform::FileSystem* files)
     : base_dir(std::move(base)),
       account_translation(translation_file(base_dir)),
       account_bookings(list_balance_files(data_dir(base_dir))),
       clock_(std::move(clock)),
-      notice_(std::move(notice)) {}
+      notice_(std::move(notice)),
+      files_(files != nullptr ? *files : real_files_),
+      month_output_(files_) {}
 
 std::string TARVEK::export_filename_for_period(const std::string& year, const std::string& month) const {
   return period_files(base_dir, Period{year, month}).xml;

@@ -12,14 +12,14 @@
 #include "export/folder_lock.h"
 #include "export/month_plan.h"
 #include "export/month_trace.h"
-#include "export/protocol_log.h"
 #include "export/run_inputs.h"
+#include "export/write_month.h"
 #include "ledger/bookings.h"
 #include "ledger/fiscal_calendar.h"
 #include "ledger/period.h"
 #include "mapping/account_segments.h"
 #include "mapping/rules.h"
-#include "output/atomic_file.h"
+#include "platform/file_system.h"
 #include "table/pool_order.h"
 #include "table/table.h"
 
@@ -28,8 +28,11 @@ namespace tarvek {
 class TARVEK {
  public:
   // Lists the balance files of <base_dir>/data; reads nothing else, creates
-  // nothing. `notice` hears what the run waits for.
-  explicit TARVEK(std::string base_dir, Clock clock = local_now, Notice notice = {});
+  // nothing. `notice` hears what the run waits for. The months' files are
+  // written on `files`, which must outlive the run; null for the system's own
+  // (a test hands in one that fails).
+  explicit TARVEK(std::string base_dir, Clock clock = local_now, Notice notice = {},
+                  platform::FileSystem* files = nullptr);
 
   // Constant after construction.
   const std::string base_dir;
@@ -79,9 +82,12 @@ class TARVEK {
   PoolOrders text_orders_;
   AccountSegments account_segments_;
   StatisticsSpellings statistics_spellings_;
-  // Only the writes of a month use these two, one month after the other.
-  ProtocolLog log_;
-  StagedFiles month_files_;  // the month's reports and CSV copy until they are put in place
+  // Where the months are written: the system's own files unless the run was
+  // given others. Only the writes of a month use month_output_, one month
+  // after the other.
+  platform::RealFileSystem real_files_;
+  platform::FileSystem& files_;
+  MonthOutput month_output_;
 };
 
 // The batch start's answer to a failing customer folder when it goes on with

@@ -79,10 +79,11 @@ class StepWriter {
 
 }  // namespace
 
-std::optional<std::string> write_month(MonthPlan& plan, ProtocolLog& log, StagedFiles& files, const Clock& clock) {
-  StepWriter writer(plan, log, files);
+std::optional<std::string> write_month(MonthPlan& plan, MonthOutput& out, const Clock& clock) {
+  StagedFiles& files = out.staged;
+  StepWriter writer(plan, out.log, files);
   try {
-    if (plan.prepare_folders) prepare_period_folders(plan.files);
+    if (plan.prepare_folders) prepare_period_folders(out.files, plan.files);
     for (MonthStep& step : plan.steps) {
       std::visit(writer, step);
       step = OpenLog{};  // what the step held goes now, not with the month
@@ -104,13 +105,13 @@ std::optional<std::string> write_month(MonthPlan& plan, ProtocolLog& log, Staged
   // renames reach the disk before the XML file is renamed into place.
   const MonthDocument& doc = *plan.document;
   check_list_texts(doc);
-  sync_folder(plan.files.info_dir);
-  sync_folder(plan.files.year_dir);
-  write_hbv_file(plan.files.xml,
+  sync_folder(out.files, plan.files.info_dir);
+  sync_folder(out.files, plan.files.year_dir);
+  write_hbv_file(out.files, plan.files.xml,
                  hbv_header(plan.period.year, plan.period.month, doc.first_month_of_financial_year, doc.makes,
                             doc.sites, clock()),
                  doc.makes, doc.sites, doc.record_elements, writer.records);
-  sync_folder(plan.files.year_dir);
+  sync_folder(out.files, plan.files.year_dir);
   return plan.files.xml;
 }
 

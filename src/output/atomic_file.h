@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "output/text_buffer.h"
+#include "platform/file_system.h"
 
 namespace tarvek {
 
@@ -21,12 +22,13 @@ using FileText = std::function<void(const TextSink&)>;
 // killed run left behind.
 inline constexpr std::string_view kTemporaryPrefix = ".tarvek-tmp-";
 
-// Writes the bytes to a temporary file in the folder of `path`, flushes it to
-// disk, then renames it over `path`. Throws Error "<path>: cannot write:
-// <reason>" on any failure, after removing the temporary file.
+// Writes the bytes that `write` makes to a temporary file in the folder of
+// `path` on `files`, flushes it to disk, then renames it over `path`. Throws
+// Error "<path>: cannot write: <reason>" on any failure, after removing the
+// temporary file; what `write` throws is passed on, after the same.
+void write_file_atomically(platform::FileSystem& files, const std::string& path, const FileText& write);
+// The same on the system's own file system, with the bytes given or made.
 void write_file_atomically(const std::string& path, std::string_view bytes);
-// The same with the bytes that `write` makes; what `write` throws is passed
-// on, after the temporary file is removed.
 void write_file_atomically(const std::string& path, const FileText& write);
 
 // The files of one month, written under temporary names as its stages make
@@ -35,7 +37,10 @@ void write_file_atomically(const std::string& path, const FileText& write);
 // wait on the disk once for each. Files not put in place are removed.
 class StagedFiles {
  public:
+  // Writes on the system's own file system.
   StagedFiles();
+  // Writes on `files`, which must outlive this object.
+  explicit StagedFiles(platform::FileSystem& files);
   ~StagedFiles();
   StagedFiles(const StagedFiles&) = delete;
   StagedFiles& operator=(const StagedFiles&) = delete;
@@ -53,12 +58,17 @@ class StagedFiles {
 
  private:
   struct Staged;
+  void flush_all();
   void discard_all() noexcept;
+
+  platform::RealFileSystem real_;  // what files_ is unless another is given
+  platform::FileSystem& files_;
   std::vector<Staged> staged_;
 };
 
-// Flushes the folder's entries to disk, so that the renames done in it so far
-// survive a power loss. Throws Error "<path>: cannot sync folder: <reason>".
-void sync_folder(const std::string& path);
+// Flushes the entries of the folder `path` on `files` to disk, so that the
+// renames done in it so far survive a power loss. Throws Error "<path>:
+// cannot sync folder: <reason>".
+void sync_folder(platform::FileSystem& files, const std::string& path);
 
 }  // namespace tarvek

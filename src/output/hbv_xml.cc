@@ -111,10 +111,10 @@ void stream_hbv_document(const std::vector<HeaderField>& header, const std::vect
   out.finish();
 }
 
-void write_hbv_file(const std::string& path, const std::vector<HeaderField>& header,
+void write_hbv_file(platform::FileSystem& files, const std::string& path, const std::vector<HeaderField>& header,
                     const std::vector<MakeEntry>& makes, const std::vector<SiteEntry>& sites,
                     const std::vector<std::string>& record_elements, const Table& records) {
-  write_file_atomically(path, [&](const TextSink& sink) {
+  write_file_atomically(files, path, [&](const TextSink& sink) {
     stream_hbv_document(header, makes, sites, record_elements, records, sink);
   });
 }

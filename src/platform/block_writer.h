@@ -7,7 +7,7 @@
 #include <future>
 #include <string_view>
 
-#include "platform/file.h"
+#include "platform/file_system.h"
 #include "platform/memory.h"
 #include "platform/system_error.h"
 
@@ -17,7 +17,7 @@ class BlockWriter {
  public:
   // Writes to `file`, which must outlive this writer and stay open until
   // settle() (or the destructor) has returned.
-  explicit BlockWriter(File& file) : file_(file) {}
+  explicit BlockWriter(WritableFile& file) : file_(file) {}
   // Waits for the chunk being written; writes after this go through the cache.
   ~BlockWriter();
   BlockWriter(const BlockWriter&) = delete;
@@ -37,7 +37,7 @@ class BlockWriter {
   SystemError hand_over();
   SystemError write_whole(const char* data, std::size_t n);
 
-  File& file_;
+  WritableFile& file_;
   Pages buffer_;  // being filled
   Pages spare_;   // being written, or free
   std::size_t filled_ = 0, written_ = 0;
