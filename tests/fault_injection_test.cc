@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -96,17 +97,23 @@ bool tolerated(FileCall call) {
          call == FileCall::kRemove;
 }
 
+// The path with each backslash turned into "/": Windows may name a file either way.
+std::string forward(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
 // The error names what failed: the file or folder called on, or, for a
 // temporary file, the file it was to become, in the same folder.
 void expect_clean_error(const std::string& message, const FileCallRecord& failed) {
   EXPECT_EQ(message.find('\n'), std::string::npos) << message;
   const std::string reason = ": " + FaultyFileSystem::injected().reason();
   EXPECT_TRUE(message.size() > reason.size() && message.substr(message.size() - reason.size()) == reason) << message;
-  const std::string named = message.substr(0, message.find(": cannot "));
+  const std::string named = forward(message.substr(0, message.find(": cannot ")));
   if (is_temporary(failed.path))
-    EXPECT_EQ(platform::folder_part(named), platform::folder_part(failed.path)) << message;
+    EXPECT_EQ(platform::folder_part(named), platform::folder_part(forward(failed.path))) << message;
   else
-    EXPECT_EQ(named, failed.path) << message;
+    EXPECT_EQ(named, forward(failed.path)) << message;
 }
 
 // What a failed run leaves: no temporary file; every file in place but a

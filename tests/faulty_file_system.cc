@@ -62,12 +62,13 @@ std::string_view call_name(FileCall call) {
   return "?";
 }
 
-// An error every system knows: EIO on POSIX; on Windows ERROR_WRITE_FAULT.
+// A full disk, which any call that writes may meet, in the same words on
+// every system: ENOSPC on POSIX, ERROR_DISK_FULL on Windows.
 SystemError FaultyFileSystem::injected() {
 #ifdef _WIN32
-  return SystemError(29);
+  return SystemError(112);
 #else
-  return SystemError(5);
+  return SystemError(28);
 #endif
 }
 
