@@ -162,6 +162,7 @@ TEST(FaultInjection, EveryFailingCallOfAnExportEndsCleanAndTheNextRunMakesTheTre
   ASSERT_EQ(xml_files, 4u) << "the golden folder should give a file for each month written";
   ::testing::Test::RecordProperty("calls", static_cast<int>(calls.size()));
 
+  int failed_runs = 0;
   for (std::size_t n = 0; n < calls.size(); ++n) {
     const FileCallRecord& failing = calls[n];
     SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(calls.size()) + " failed: " +
@@ -172,6 +173,7 @@ TEST(FaultInjection, EveryFailingCallOfAnExportEndsCleanAndTheNextRunMakesTheTre
     ASSERT_GT(faulty.calls().size(), n) << "the run did not get as far as the call";
     ASSERT_EQ(faulty.calls()[n].path, failing.path) << "the run made other calls than the undisturbed one";
     if (error) {
+      ++failed_runs;
       expect_clean_error(*error, failing);
       expect_no_month_half_done(export_tree(base), reference);
     } else {
@@ -183,6 +185,7 @@ TEST(FaultInjection, EveryFailingCallOfAnExportEndsCleanAndTheNextRunMakesTheTre
     EXPECT_EQ(export_on(base, &undisturbed), std::nullopt);
     EXPECT_TRUE(export_tree(base) == reference) << "the next run did not make the tree whole";
   }
+  ::testing::Test::RecordProperty("failed_runs", failed_runs);
 }
 
 }  // namespace
