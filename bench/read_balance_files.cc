@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "ledger/balance_folder.h"
+#include "export/folder_layout.h"
 #include "ledger/balance_rows.h"
 #include "platform/memory.h"
 
@@ -13,7 +13,7 @@ int main() {
   tarvek::platform::tune_allocator();
   try {
     const std::string base = std::filesystem::current_path().string();
-    std::vector<std::string> paths = tarvek::list_balance_files(base + "/data");
+    std::vector<std::string> paths = tarvek::list_balance_files(tarvek::data_dir(base));
     std::uintmax_t bytes = 0;
     for (const std::string& p : paths) bytes += std::filesystem::file_size(p);
     auto start = std::chrono::steady_clock::now();

@@ -58,7 +58,7 @@ TEST_F(BalanceFiles, ReadBalanceRowsReadsAndJoinsInListOrder) {
   EXPECT_EQ(kept.rows.names(), (std::vector<std::string>{std::string(names::kDealerAccount), "Bookkeep Period"}));
   EXPECT_EQ(kept.columns, 5u);
 
-  EXPECT_EQ(error_of([&] { read_balance_rows(dir_, {}); }), testing::shown(dir_) + ": no balance file GuV_Bilanz_Salden*.csv: nothing to join");
+  EXPECT_EQ(error_of([&] { read_balance_rows(dir_, {}); }), testing::shown(dir_) + ": no balance file to join");
   EXPECT_EQ(error_of([&] { read_balance_rows(dir_, {first, dir_ + "/gone.csv"}); }),
             testing::shown(dir_ + "/gone.csv") + ": cannot read: No such file or directory");
 }

@@ -67,7 +67,7 @@ Assembled run(Table rows, const std::string& year, const std::string& month,
   amounts.take_from_file(rows, 0, origin);
   const std::vector<std::string> names = rows.names();  // every column left carried
   const std::vector<std::string_view> carried(names.begin(), names.end());
-  const FilterKeys keys = filter_keys(year, month, "01");
+  const FilterKeys keys = filter_keys(Period(std::stoi(year), std::stoi(month)), kFirstMonthOfFinancialYear);
   MonthOpening opening = month_opening(rows, amounts, keys, origin);
   r.opening_balance = opening.balance;
   r.set = assemble_bookings(rows, amounts, keys, origin, std::move(opening), carried, spellings);
@@ -163,7 +163,7 @@ TEST(Bookings, OpeningBalanceComesBeforeAMissingQuantityColumnFails) {
   RowOrigin origin{{"GuV_Bilanz_Salden.csv"}, {0}};
   BalanceAmounts amounts;
   amounts.take_from_file(rows, 0, origin);
-  const FilterKeys keys = filter_keys("2023", "01", "01");
+  const FilterKeys keys = filter_keys(Period(2023, 1), kFirstMonthOfFinancialYear);
   MonthOpening opening = month_opening(rows, amounts, keys, origin);
   EXPECT_EQ(opening.balance, 12.25);
   const std::vector<std::string_view> carried = {names::kDealerAccount, "Bookkeep Period"};
@@ -195,14 +195,14 @@ TEST(Bookings, PeriodColumnAndUnknownKey) {
                        {0.0, 0.0});
   Table b = rows;
   b.add(amounts("amount", {1.0, 2.0}));
-  add_period_column(b, bookkeep_filter("2023", "03", "01"));
+  add_period_column(b, bookkeep_filter(Period(2023, 3), kFirstMonthOfFinancialYear));
   EXPECT_EQ(column_texts(b, "period"), (std::vector<std::string>{"OpeningBalance", "Period03"}));
 
   Table bad = balance({"A-8000-B"}, {"2023011"}, {1.0}, {0.0}, {0.0}, {0.0});
   Assembled r = run(bad, "2023", "03");  // "2023011" lies inside the window as a text
   ASSERT_EQ(r.set.bookings.rows(), 1u);
   try {
-    add_period_column(r.set.bookings, bookkeep_filter("2023", "03", "01"));
+    add_period_column(r.set.bookings, bookkeep_filter(Period(2023, 3), kFirstMonthOfFinancialYear));
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("2023011"), std::string::npos);

@@ -285,7 +285,7 @@ TEST_F(Converters, CsvToXmlWholeFile) {
           "\"A&B<C>\";01;;\"x;y\";NaN;\"q\"\"t\";2;0;5;-0;beyond the header\r\n"
           "8100;01\r\n");
   const std::string xml = path("out.xml");
-  convert_csv_to_xml(csv, xml, "2023", "03", april_5());
+  convert_csv_to_xml(csv, xml, Period(2023, 3), april_5());
   EXPECT_EQ(read_file(xml), march_document_head() +
                             "  <RecordList>\r\n"
                             "    <Record>\r\n"
@@ -335,28 +335,26 @@ TEST_F(Converters, CsvToXmlWithoutRecords) {
   for (const char* bytes : {"Account;Make;Site\r\n", "", "\r\n\r\n"}) {
     SCOPED_TRACE(std::string("CSV: ") + bytes);
     const std::string csv = put("in.csv", bytes);
-    convert_csv_to_xml(csv, path("out.xml"), "2023", "03", april_5());
+    convert_csv_to_xml(csv, path("out.xml"), Period(2023, 3), april_5());
     EXPECT_EQ(read_file(path("out.xml")), expected);
   }
 }
 
 TEST_F(Converters, CsvToXmlFailuresWriteNoXmlFile) {
-  const std::string csv = put("in.csv", "Account\r\n8000\r\n");
+  // A period outside 01 to 12 cannot reach the converter: parse_period and
+  // the Period value refuse it (period_test.cc).
   struct Case {
-    std::string csv, year, month, message;
+    std::string csv, message;
   };
   const std::vector<Case> cases = {
-      {path("none.csv"), "2023", "03", testing::shown(path("none.csv")) + ": cannot read: No such file or directory"},
-      {put("bad.csv", "Account\r\n\"8000\r\n"), "2023", "03", testing::shown(path("bad.csv")) + ": line 2: quoted field not closed"},
-      {csv, "2023", "13", testing::shown(csv) + ": cannot convert for period '2023-13': the period must be a four-digit year and a month 01 to 12"},
-      {csv, "2023", "3", testing::shown(csv) + ": cannot convert for period '2023-3': the period must be a four-digit year and a month 01 to 12"},
-      {csv, "", "", testing::shown(csv) + ": cannot convert for period '-': the period must be a four-digit year and a month 01 to 12"},
+      {path("none.csv"), testing::shown(path("none.csv")) + ": cannot read: No such file or directory"},
+      {put("bad.csv", "Account\r\n\"8000\r\n"), testing::shown(path("bad.csv")) + ": line 2: quoted field not closed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     const std::set<std::string> before = entries();
     try {
-      convert_csv_to_xml(c.csv, path("out.xml"), c.year, c.month, april_5());
+      convert_csv_to_xml(c.csv, path("out.xml"), Period(2023, 3), april_5());
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       EXPECT_EQ(e.what(), c.message);
@@ -400,14 +398,15 @@ TEST_F(Converters, RoundTripKeepsTheTenTexts) {
   records.add(Column::of_doubles("Period03", {1.0, 3.0}));
   records.add(Column::of_doubles("CumulatedYear", {-2.8e-17, 6.0}));
   std::vector<std::string> columns;
-  for (const PeriodEntry& e : bookkeep_filter("2023", "03", "01")) columns.push_back(e.column);
+  for (const PeriodEntry& e : bookkeep_filter(Period(2023, 3), kFirstMonthOfFinancialYear)) columns.push_back(e.column);
   const std::vector<MakeEntry> makes = {{"01", "1844"}};
   const std::vector<SiteEntry> sites = {{"01", "01", "12"}};
-  const std::string original = put("export.xml", hbv_document(hbv_header("2023", "03", "01", makes, sites, april_5()),
-                                                              makes, sites, record_elements(columns, 4), records));
+  const std::string original =
+      put("export.xml", hbv_document(hbv_header(Period(2023, 3), kFirstMonthOfFinancialYear, makes, sites, april_5()),
+                                     makes, sites, record_elements(columns, 4), records));
 
   convert_xml_to_csv(original, path("records.csv"));
-  convert_csv_to_xml(path("records.csv"), path("back.xml"), "2023", "03", april_5());
+  convert_csv_to_xml(path("records.csv"), path("back.xml"), Period(2023, 3), april_5());
 
   const auto before = record_texts(original, kTenNames);
   const auto after = record_texts(path("back.xml"), kTenNames);

@@ -47,7 +47,7 @@ TEST_F(SchedulerRun, BaseFolderWithoutDataFailsAtItsFirstMissingMonth) {
 TEST_F(SchedulerRun, AllMonthsDoneCreatesNothing) {
   TARVEK run(base_.string(), fixed_clock(2024, 1, 2));
   fs::create_directories(base_ / "Export/2023");
-  for (const auto& [y, m] : run.trailing_periods()) std::ofstream(run.export_filename_for_period(y, m)) << "x";
+  for (const Period& p : run.trailing_periods()) std::ofstream(period_files(run.base_dir, p).xml) << "x";
   run.export_all_periods();
   EXPECT_FALSE(fs::exists(base_ / "Export/2023/info"));
 }
@@ -56,7 +56,7 @@ TEST_F(SchedulerRun, BatchPrintsEveryCustomerFolderAndSkipsFiles) {
   fs::create_directories(base_ / "quillor/Kunden/kunde_a/Export/2023");
   std::ofstream(base_ / "quillor/Kunden/notes.txt") << "x";
   TARVEK probe((base_ / "quillor/Kunden/kunde_a").string(), fixed_clock(2024, 1, 2));
-  for (const auto& [y, m] : probe.trailing_periods()) std::ofstream(probe.export_filename_for_period(y, m)) << "x";
+  for (const Period& p : probe.trailing_periods()) std::ofstream(period_files(probe.base_dir, p).xml) << "x";
   std::ostringstream out;
   tarvek_main(base_.string(), out, fixed_clock(2024, 1, 2));
   EXPECT_EQ(out.str(), "kunde_a\n");

@@ -33,14 +33,14 @@ TEST(HbvHeader, FieldsDateAndTime) {
   when.tm_hour = 9;
   when.tm_min = 7;
   when.tm_sec = 2;
-  std::vector<HeaderField> h = hbv_header("2023", "03", "01", {{"01", "1844"}, {"99", "0000"}},
+  std::vector<HeaderField> h = hbv_header(Period(2023, 3), 1, {{"01", "1844"}, {"99", "0000"}},
                                           {{"01", "01", "12"}, {"01", "02", "34"}}, when);
   std::vector<std::string> texts;
   for (const HeaderField& f : h) texts.push_back(f.name + "=" + f.value);
   EXPECT_EQ(texts, (std::vector<std::string>{"Country=DE", "MainBmCode=12", "Month=03", "Year=2023", "Currency=EUR",
                                              "NumberOfMakes=2", "NumberOfSites=2", "ExtractionDate=05.04.2023",
                                              "ExtractionTime=09:07:02", "BeginFiscalYear=01"}));
-  EXPECT_THROW(hbv_header("2023", "03", "01", {}, {}, when), Error);
+  EXPECT_THROW(hbv_header(Period(2023, 3), 1, {}, {}, when), Error);
 }
 
 }  // namespace

@@ -140,5 +140,36 @@ TEST(NumberText, WholeNumbersFitTheirRoom) {
   }
 }
 
+// Amounts shown to a person: two decimals as printf rounds them, every whole
+// digit of the largest amounts, and no text cut short or indexed past its end.
+TEST(TwoDecimalText, RoundsAsPrintfAndKeepsEveryDigit) {
+  const struct {
+    double x;
+    char mark;
+    std::string text;
+  } cases[] = {
+      {1234.5, ',', "1234,50"},
+      {-0.01, '.', "-0.01"},
+      {2.675, ',', "2,67"},  // the double lies below 2.675
+      {0.125, '.', "0.12"},  // an exact half goes to the even neighbour
+      {-0.001, ',', "-0,00"},
+      {0.0, ',', "0,00"},
+      {1e20, ',', "100000000000000000000,00"},
+      {-1e22, ',', "-10000000000000000000000,00"},
+      {std::numeric_limits<double>::infinity(), ',', "inf"},
+      {-std::numeric_limits<double>::infinity(), ',', "-inf"},
+      {std::nan(""), ',', "nan"},
+      {-std::nan(""), ',', "nan"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(two_decimal_text(c.x, c.mark), c.text);
+  }
+  const std::string largest = two_decimal_text(-std::numeric_limits<double>::max(), '.');
+  EXPECT_EQ(largest.size(), 1 + 309 + 3u);
+  EXPECT_EQ(largest.substr(0, 7), "-179769");
+  EXPECT_EQ(largest.substr(largest.size() - 4), "8.00");
+}
+
 }  // namespace
 }  // namespace tarvek

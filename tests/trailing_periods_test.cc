@@ -14,7 +14,7 @@ namespace {
 std::vector<std::string> periods_on(int year, int month) {
   TARVEK run("/nonexistent", fixed_clock(year, month, 15));
   std::vector<std::string> out;
-  for (const auto& [y, m] : run.trailing_periods()) out.push_back(y + "-" + m);
+  for (const Period& p : run.trailing_periods()) out.push_back(p.text());
   return out;
 }
 

@@ -43,7 +43,7 @@ class WriteMonth : public ::testing::Test {
 
   // March 2024 of the golden folder, worked out, its folders to be prepared.
   MonthPlan march() {
-    MonthPlan plan = run_.work_out_month(Period{"2024", "03"});
+    MonthPlan plan = run_.work_out_month(Period{2024, 3});
     plan.prepare_folders = true;
     return plan;
   }

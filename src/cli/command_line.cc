@@ -1,16 +1,47 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <ostream>
+#include <utility>
 
 #include "cli/version.h"
+#include "export/folder_layout.h"
 #include "platform/folder.h"
 #include "platform/process.h"
 #include "table/error.h"
 #include "table/error_text.h"
 
 namespace tarvek {
+
+namespace {
+
+// Lines of a path and what it holds, the descriptions aligned after the
+// longest path.
+std::string layout_lines(const std::vector<std::pair<std::string, std::string_view>>& entries) {
+  std::size_t width = 0;
+  for (const auto& [path, what] : entries) width = std::max(width, path.size());
+  std::string lines;
+  for (const auto& [path, what] : entries)
+    lines += "  " + path + std::string(width - path.size() + 2, ' ') + std::string(what) + "\n";
+  return lines;
+}
+
+}  // namespace
+
+std::string base_folder_usage() {
+  const std::string data = std::string(kDataFolder) + "/";
+  const std::string year = std::string(kExportFolder) + "/<year>/";
+  const std::string month = "<year>-<month>";
+  return "Base folder:\n" +
+         layout_lines({{data + std::string(kTranslationFileName), "translation of the dealer's accounts to SKR51"},
+                       {data + std::string(kBalanceFilePattern), "account balances per bookkeeping period"}}) +
+         "Outputs, per month:\n" +
+         layout_lines({{year + month_file_name(MonthFile::kXml, month), "the benchmark file (marks the month done)"},
+                       {year + month_file_name(MonthFile::kCsvCopy, month), "its working table"},
+                       {year + std::string(kInfoFolder) + "/", "protocol log and diagnostic reports"}});
+}
 
 bool is_help(std::string_view arg) {
   return arg == "-h" || arg == "--help" || (!platform::kSystemHelpSwitch.empty() && arg == platform::kSystemHelpSwitch);

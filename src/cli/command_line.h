@@ -23,15 +23,9 @@ int run_reporting_failure(std::string_view program, const std::function<int()>& 
 // Exit status of a mistake in the command line.
 inline constexpr int kUsageErrorStatus = 2;
 
-// The base folder as the usage of the export programs describes it.
-inline constexpr std::string_view kBaseFolderUsage =
-    "Base folder:\n"
-    "  data/Kontenrahmen_uebersetzt.csv  translation of the dealer's accounts to SKR51\n"
-    "  data/GuV_Bilanz_Salden*.csv       account balances per bookkeeping period\n"
-    "Outputs, per month:\n"
-    "  Export/<year>/export_<year>-<month>.xml  the benchmark file (marks the month done)\n"
-    "  Export/<year>/export_<year>-<month>.csv  its working table\n"
-    "  Export/<year>/info/                      protocol log and diagnostic reports\n";
+// The base folder as the usage of the export programs describes it, with
+// the names of the folder layout; never fails.
+std::string base_folder_usage();
 
 // True for -h, --help and the system's own help switch (/? on Windows).
 bool is_help(std::string_view arg);

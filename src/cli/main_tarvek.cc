@@ -36,7 +36,7 @@ constexpr std::string_view kKeepGoing = "--keep-going";
 
 int main(int argc, char** argv) {
   tarvek::platform::tune_allocator();
-  const std::string usage = std::string(kUsage) + std::string(tarvek::kBaseFolderUsage);
+  const std::string usage = std::string(kUsage) + tarvek::base_folder_usage();
   const tarvek::KeepGoing report{std::cerr, "tarvek"};
   return tarvek::main_of_export("tarvek", usage, tarvek::platform::program_arguments(argc, argv),
                                 {std::string(kKeepGoing)}, [&](const tarvek::ExportArguments& args) {

@@ -26,7 +26,7 @@ constexpr std::string_view kUsage =
 
 int main(int argc, char** argv) {
   tarvek::platform::tune_allocator();
-  const std::string usage = std::string(kUsage) + std::string(tarvek::kBaseFolderUsage);
+  const std::string usage = std::string(kUsage) + tarvek::base_folder_usage();
   return tarvek::main_of_export(
       "tarvek2", usage, tarvek::platform::program_arguments(argc, argv), {}, [](const tarvek::ExportArguments& args) {
         tarvek::tarvek_export(tarvek::run_folder(args), tarvek::local_now, tarvek::notice_on_standard_error("tarvek2"));

@@ -3,7 +3,6 @@
 // build a document of one period from such a table.
 #include <exception>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,13 +32,15 @@ constexpr std::string_view kDetails =
 
 using tarvek::UsageError;
 
-// "YYYY-MM" into year and month texts.
-void split_period(std::string_view period, std::string& year, std::string& month) {
-  const std::optional<tarvek::Period> p = tarvek::period_of_text(period);
-  if (!p) throw UsageError{"period '" + std::string(period) + "' is not YYYY-MM"};
-  year = p->year;
-  month = p->month;
-  if (month < "01" || month > "12") throw UsageError{"period '" + std::string(period) + "': month must be 01 to 12"};
+// The period of the --period value "YYYY-MM".
+tarvek::Period period_option(const std::string& text) {
+  const tarvek::ParsedPeriod parsed = tarvek::parse_period(text);
+  switch (parsed.fault) {
+    case tarvek::PeriodFault::kNone: break;
+    case tarvek::PeriodFault::kShape: throw UsageError{"period '" + text + "' is not YYYY-MM"};
+    case tarvek::PeriodFault::kMonth: throw UsageError{"period '" + text + "': month must be 01 to 12"};
+  }
+  return *parsed.period;
 }
 
 int run(const std::vector<std::string>& args) {
@@ -79,9 +80,7 @@ int run(const std::vector<std::string>& args) {
     }
     if (period.empty()) throw UsageError{"csv2xml needs --period YYYY-MM"};
     if (files.size() != 2) throw UsageError{"csv2xml needs CSVFILE and XMLFILE"};
-    std::string year, month;
-    split_period(period, year, month);
-    tarvek::convert_csv_to_xml(files[0], files[1], year, month, tarvek::local_now());
+    tarvek::convert_csv_to_xml(files[0], files[1], period_option(period), tarvek::local_now());
     return 0;
   }
   throw UsageError{"unknown command '" + command + "'"};

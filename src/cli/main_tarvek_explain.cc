@@ -73,9 +73,8 @@ Options parse(const std::vector<std::string>& args) {
   o.json = scanned.has("--json");
   o.totals = scanned.has("--totals");
   if (const std::optional<std::string> month = scanned.value("--month")) {
-    o.month = tarvek::period_of_text(*month);
-    if (!o.month || o.month->month < "01" || o.month->month > "12")
-      throw UsageError{"--month '" + *month + "' is not YYYY-MM"};
+    o.month = tarvek::parse_period(*month).period;
+    if (!o.month) throw UsageError{"--month '" + *month + "' is not YYYY-MM"};
   }
   if (o.help || o.version) return o;
   const std::size_t most = o.totals ? 1 : 2;

@@ -2,12 +2,11 @@
 
 #include <vector>
 
+#include "export/folder_layout.h"
 #include "platform/folder.h"
 #include "table/error.h"
 
 namespace tarvek {
-
-std::string customers_dir(const std::string& working_dir) { return working_dir + "/quillor/Kunden"; }
 
 Coverage coverage(const std::string& working_dir) {
   const std::string customers = customers_dir(working_dir);

@@ -1,7 +1,7 @@
 // Which base folders the batch start covers below a working directory: each
-// customer folder below quillor/Kunden when that path exists, else the
-// working directory itself. The batch export and the status overview follow
-// the same rule and the same order.
+// customer folder below quillor/Kunden (customers_dir, export/folder_layout.h)
+// when that path exists, else the working directory itself. The batch export
+// and the status overview follow the same rule and the same order.
 #pragma once
 
 #include <functional>
@@ -14,9 +14,6 @@ enum class Coverage {
   kCustomers,   // quillor/Kunden is a folder: each sub-folder is a base folder
   kNothing,     // quillor/Kunden is something else (a file): no base folder at all
 };
-
-// The customers folder below working_dir: working_dir + "/quillor/Kunden"; never fails.
-std::string customers_dir(const std::string& working_dir);
 
 // Which of the three cases holds for working_dir; never fails (a path that
 // cannot be examined counts as absent).

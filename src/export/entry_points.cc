@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "export/base_folders.h"
+#include "export/folder_layout.h"
 #include "export/tarvek.h"
 #include "table/error.h"
 #include "table/error_text.h"

@@ -30,7 +30,7 @@ void TARVEK::export_all_periods() {
 }
 
 std::optional<std::string> TARVEK::export_period(const std::string& year, const std::string& month) {
-  MonthPlan plan = work_out_month(Period{year, month});
+  MonthPlan plan = work_out_month(period_of_texts(year, month));
   return write_month(plan, month_output_, clock_);
 }
 

@@ -1,21 +1,69 @@
-// Where every file of a base folder lies: the inputs below data/, and per
-// month the XML file, its CSV copy and the reports below Export/<year>/.
-// The run writes there and the status overview reads there, both from here;
-// paths are texts joined with "/" unchanged, and nothing here touches a file
-// except remove_stale_temporary_files.
+// Every name the tool gives a file or folder, and the questions asked the
+// other way round (is this a balance file, a temporary file of ours). Below
+// a working directory the customers folder; below a base folder the inputs in
+// data/, and per month the XML file, its CSV copy and the reports in
+// Export/<year>/. The runs write there and the status overview reads there,
+// both from here. Paths are texts joined with "/" unchanged.
+//
+// Two names are made below this layer and only asked about here: the
+// temporary files of a write in progress (kTemporaryPrefix, output/atomic_file.h)
+// and, on Windows, the lock file ".tarvek-lock" that stands for the base
+// folder's lock (platform/folder_lock_win32.cc).
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "ledger/period.h"
 #include "platform/file_system.h"
 
 namespace tarvek {
 
-// <base>/data: the folder of the input files.
+// Below a working directory: the folder of the customers' base folders.
+inline constexpr std::string_view kCustomersFolder = "quillor/Kunden";
+
+// Below a base folder: the inputs.
+inline constexpr std::string_view kDataFolder = "data";
+inline constexpr std::string_view kTranslationFileName = "Kontenrahmen_uebersetzt.csv";
+// The balance files: every name of this pattern in data/, in any letter case.
+inline constexpr std::string_view kBalanceFilePattern = "GuV_Bilanz_Salden*.csv";
+
+// Below a base folder: the outputs, Export/<year>/ and its info/ folder.
+inline constexpr std::string_view kExportFolder = "Export";
+inline constexpr std::string_view kInfoFolder = "info";
+
+// <working_dir>/quillor/Kunden; never fails.
+std::string customers_dir(const std::string& working_dir);
+// <base>/data: the folder of the input files; never fails.
 std::string data_dir(const std::string& base_dir);
-// <base>/data/Kontenrahmen_uebersetzt.csv: the translation file.
+// <base>/data/Kontenrahmen_uebersetzt.csv: the translation file; never fails.
 std::string translation_file(const std::string& base_dir);
+
+// True when `name` (a file name without folder) matches kBalanceFilePattern
+// without regard to letter case; never fails.
+bool is_balance_file(std::string_view name);
+// True when `name` is that of a temporary file the tool writes before it
+// renames the file into place; never fails.
+bool is_temporary_file(std::string_view name);
+
+// The balance files in data_dir, in the order the file system lists them,
+// as data_dir + "/" + name. A missing folder gives an empty list; any other
+// failure to list it throws Error "<data_dir>: cannot list: <reason>".
+std::vector<std::string> list_balance_files(const std::string& data_dir);
+
+// The files of a month.
+enum class MonthFile {
+  kXml,          // export_<year>-<month>.xml in the year folder, the month's done mark
+  kCsvCopy,      // export_<year>-<month>.csv in the year folder, the working-table copy
+  kProtocolLog,  // protokoll_<year>-<month>.log in the info folder
+  kDebug,        // debug_<year>-<month>.csv in the info folder
+  kIgnored,      // ignoriert_<year>-<month>.csv in the info folder, the unmapped-account report
+  kInvalid,      // ungueltig_<year>-<month>.csv in the info folder, the invalid-rows file
+};
+// The name of `file` for the period text `period` ("2024-03" gives
+// "export_2024-03.xml"); never fails.
+std::string month_file_name(MonthFile file, std::string_view period);
 
 struct PeriodFiles {
   std::string year_dir;      // <base>/Export/<year>

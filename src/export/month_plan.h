@@ -60,7 +60,7 @@ struct MonthDocument {
   std::vector<MakeEntry> makes;
   std::vector<SiteEntry> sites;
   std::vector<std::string> record_elements;  // the leaves of every Record, in order
-  std::string first_month_of_financial_year;
+  int first_month_of_financial_year = 0;
   std::string translation_file;  // named when a make or site text cannot go into the document
 };
 

@@ -2,7 +2,7 @@
 
 #include "export/folder_layout.h"
 #include "export/trailing_periods.h"
-#include "ledger/balance_folder.h"
+#include "table/error.h"
 
 namespace tarvek {
 
@@ -16,9 +16,18 @@ TARVEK::TARVEK(std::string base, Clock clock, Notice notice, platform::FileSyste
       month_output_(files_) {}
 
 std::string TARVEK::export_filename_for_period(const std::string& year, const std::string& month) const {
-  return period_files(base_dir, Period{year, month}).xml;
+  return period_files(base_dir, period_of_texts(year, month)).xml;
 }
 
 std::vector<Period> TARVEK::trailing_periods() const { return tarvek::trailing_periods(clock_()); }
+
+Period period_of_texts(const std::string& year, const std::string& month) {
+  const std::string text = year + "-" + month;
+  const ParsedPeriod parsed = parse_period(text);
+  if (!parsed.period)
+    throw Error("no such period '" + text + "': " +
+                (parsed.fault == PeriodFault::kMonth ? "the month must be 01 to 12" : "it is not YYYY-MM"));
+  return *parsed.period;
+}
 
 }  // namespace tarvek

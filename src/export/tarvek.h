@@ -38,9 +38,11 @@ class TARVEK {
   const std::string base_dir;
   const std::string account_translation;  // <base>/data/Kontenrahmen_uebersetzt.csv
   const std::vector<std::string> account_bookings;  // the balance files, in listing order
-  const std::string first_month_of_financial_year = "01";
+  const int first_month_of_financial_year = kFirstMonthOfFinancialYear;
 
-  // <base>/Export/<year>/export_<year>-<month>.xml for any period.
+  // <base>/Export/<year>/export_<year>-<month>.xml for the period of the
+  // texts year and month ("2024", "03"). Throws Error when they are no
+  // period (period_of_texts).
   std::string export_filename_for_period(const std::string& year, const std::string& month) const;
 
   // The twelve months before the current one of the run's clock, oldest first.
@@ -48,8 +50,9 @@ class TARVEK {
   // Exports every month of trailing_periods() whose XML file is missing,
   // holding the base folder's lock throughout (a second run waits for it).
   void export_all_periods();
-  // Exports one month whose folders exist; returns the XML path, or nullopt
-  // when the period has no data. Throws on any failure.
+  // Exports the month of the texts year and month ("2024", "03") whose
+  // folders exist; returns the XML path, or nullopt when the period has no
+  // data. Throws on any failure, first when the texts are no period.
   std::optional<std::string> export_period(const std::string& year, const std::string& month);
 
   // Works `period` out in memory and returns what its export writes, the
@@ -89,6 +92,11 @@ class TARVEK {
   platform::FileSystem& files_;
   MonthOutput month_output_;
 };
+
+// The period of the texts year and month ("2024", "03"), as parse_period reads
+// "<year>-<month>". Throws Error "no such period '<year>-<month>': ..." when
+// they are none.
+Period period_of_texts(const std::string& year, const std::string& month);
 
 // The batch start's answer to a failing customer folder when it goes on with
 // the next one: the line "<program>: <folder name>: <message>" on `report`.

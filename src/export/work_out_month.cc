@@ -19,6 +19,7 @@
 #include "mapping/records.h"
 #include "output/hbv_fields.h"
 #include "output/report_csv.h"
+#include "platform/folder.h"
 #include "table/error.h"
 #include "table/log_render.h"
 #include "table/names.h"
@@ -46,8 +47,8 @@ MonthPlan TARVEK::work_out_month(const Period& period, MonthTrace* trace) {
     if (!balances_) reading = std::async(std::launch::async, [this] { return &balance_inputs(); });
     const TranslationInputs& translation = translation_inputs(plan);
     const BalanceInputs& balances = reading.valid() ? *reading.get() : balance_inputs();
-    const FilterKeys keys = filter_keys(period.year, period.month, first_month_of_financial_year);
-    const PeriodMap bk_filter = bookkeep_filter(period.year, period.month, first_month_of_financial_year);
+    const FilterKeys keys = filter_keys(period, first_month_of_financial_year);
+    const PeriodMap bk_filter = bookkeep_filter(period, first_month_of_financial_year);
     if (trace != nullptr) {
       trace->balances = &balances;
       trace->translation = &translation;
@@ -110,6 +111,8 @@ const TranslationInputs& TARVEK::translation_inputs(MonthPlan& out) {
 
 const BalanceInputs& TARVEK::balance_inputs() {
   if (balances_) return *balances_;
+  if (account_bookings.empty())
+    throw Error(platform::shown_path(data_dir(base_dir)) + ": no balance file " + std::string(kBalanceFilePattern) + ": nothing to join");
   BalanceInputs inputs;
   static_cast<BalanceRows&>(inputs) = read_balance_rows_and_amounts(data_dir(base_dir), account_bookings);
   for (std::string_view name : names::kTranslatedColumns)

@@ -108,8 +108,7 @@ std::optional<std::string> write_month(MonthPlan& plan, MonthOutput& out, const 
   sync_folder(out.files, plan.files.info_dir);
   sync_folder(out.files, plan.files.year_dir);
   write_hbv_file(out.files, plan.files.xml,
-                 hbv_header(plan.period.year, plan.period.month, doc.first_month_of_financial_year, doc.makes,
-                            doc.sites, clock()),
+                 hbv_header(plan.period, doc.first_month_of_financial_year, doc.makes, doc.sites, clock()),
                  doc.makes, doc.sites, doc.record_elements, writer.records);
   sync_folder(out.files, plan.files.year_dir);
   return plan.files.xml;

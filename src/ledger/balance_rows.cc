@@ -57,8 +57,7 @@ std::size_t total_file_bytes(const std::vector<std::string>& paths) {
 
 Table read_balance_rows(const std::string& data_dir, const std::vector<std::string>& paths,
                         std::vector<std::size_t>* rows_per_file, const TakeFromFile& take) {
-  if (paths.empty())
-    throw Error(platform::shown_path(data_dir) + ": no balance file GuV_Bilanz_Salden*.csv: nothing to join");
+  if (paths.empty()) throw Error(platform::shown_path(data_dir) + ": no balance file to join");
   // The first file's columns get room for the rows of all files, and each
   // further file is joined on as soon as it is read: only one file's own
   // table is held at a time. Joining one file after the other gives the

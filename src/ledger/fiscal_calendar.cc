@@ -1,62 +1,38 @@
 #include "ledger/fiscal_calendar.h"
 
-#include <charconv>
-
 #include "table/error.h"
 #include "table/names.h"
 #include "table/number_text.h"
-#include "table/table.h"
 
 namespace tarvek {
 
-namespace {
+std::string period_key(int year, int month) { return year_digits(year) + two_digits(month); }
 
-long long parse_whole(const std::string& text, const char* what) {
-  long long v = 0;
-  const char* end = text.data() + text.size();
-  auto [p, ec] = std::from_chars(text.data(), end, v);
-  if (text.empty() || ec != std::errc() || p != end)
-    throw Error(std::string(what) + " '" + text + "' is not a decimal whole number");
-  return v;
-}
-
-}  // namespace
-
-std::string year_offset(const std::string& year, int offset) {
-  return std::to_string(parse_whole(year, "year") + offset);
-}
-
-PeriodMap bookkeep_filter(const std::string& year, const std::string& month,
-                          const std::string& first_month) {
-  std::vector<std::string> keys;
-  for (int m = 1; m <= 12; ++m) keys.push_back(year + two_digits(m));
-  if (first_month != "01") {
-    std::vector<std::string> other;
-    bool starts_last_year = first_month > month;
-    std::string other_year = year_offset(year, starts_last_year ? -1 : 1);
-    for (int m = 1; m <= 12; ++m) other.push_back(other_year + two_digits(m));
-    if (starts_last_year) keys.insert(keys.begin(), other.begin(), other.end());
-    else keys.insert(keys.end(), other.begin(), other.end());
-    long long f = parse_whole(first_month, "first month of the fiscal year");
-    if (f < 1 || f > 12) throw Error("first month of the fiscal year '" + first_month + "' is not 01 to 12");
-    keys = std::vector<std::string>(keys.begin() + (f - 1), keys.begin() + (f - 1) + 13);
-  }
-  keys.insert(keys.begin(), year + "00");
+PeriodMap bookkeep_filter(const Period& period, int first_month) {
+  if (first_month < 1 || first_month > 12)
+    throw Error("first month of the fiscal year " + std::to_string(first_month) + " is not 1 to 12");
+  // The fiscal year that holds the month begins in month `first_month` of
+  // this year, or of the year before when that month lies after the period's.
+  const int first_year = first_month > period.month() ? period.year() - 1 : period.year();
   PeriodMap map;
-  map.push_back({keys[0], std::string(names::kOpeningBalance)});
-  for (int i = 1; i <= 12; ++i) map.push_back({keys[static_cast<std::size_t>(i)], std::string(names::kPeriodColumnPrefix) + two_digits(i)});
+  map.push_back({period_key(period.year(), 0), std::string(names::kOpeningBalance)});
+  for (int i = 0; i < 12; ++i) {
+    const int m = first_month - 1 + i;  // months since January of first_year
+    map.push_back({period_key(first_year + m / 12, m % 12 + 1),
+                   std::string(names::kPeriodColumnPrefix) + two_digits(i + 1)});
+  }
   return map;
 }
 
-FilterKeys filter_keys(const std::string& year, const std::string& month,
-                       const std::string& first_month) {
-  bool starts_last_year = first_month > month;
+FilterKeys filter_keys(const Period& period, int first_month) {
+  const int year = period.year();
+  const bool starts_last_year = first_month > period.month();
   FilterKeys k;
-  k.from = (starts_last_year ? year_offset(year, -1) : year) + first_month;
-  k.prev = year_offset(year, starts_last_year ? -2 : -1) + first_month;
-  k.to = year + month;
-  k.opening = year + "00";
-  k.prev_opening = year_offset(year, -1) + "00";
+  k.from = period_key(starts_last_year ? year - 1 : year, first_month);
+  k.prev = period_key(starts_last_year ? year - 2 : year - 1, first_month);
+  k.to = period_key(year, period.month());
+  k.opening = period_key(year, 0);
+  k.prev_opening = period_key(year - 1, 0);
   return k;
 }
 

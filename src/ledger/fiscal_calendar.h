@@ -8,7 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "ledger/period.h"
+
 namespace tarvek {
+
+// The first month of the fiscal year: January, so the fiscal year is the
+// calendar year. The run's period map and filter keys, the document header
+// and the converter all take it from here.
+inline constexpr int kFirstMonthOfFinancialYear = 1;
 
 struct PeriodEntry {
   std::string key;     // "202304"
@@ -26,20 +33,17 @@ struct FilterKeys {
   std::string prev_opening;  // the previous year's opening key
 };
 
-// The texts of year - 1, year - 2 and year + 1; throws when the year is no
-// decimal whole number.
-std::string year_offset(const std::string& year, int offset);
+// The period key of `month` (0 for the opening balance, 1 to 12) of `year`:
+// the year's digits (year_digits) and two digits of the month; never fails.
+std::string period_key(int year, int month);
 
-// The period map of the fiscal year that holds year-month: the opening key
+// The period map of the fiscal year that holds `period`: the opening key
 // (<year>00) to OpeningBalance, then the twelve months from first_month on to
-// Period01 ... Period12. Throws when a year or first_month is no number, or
-// first_month is not 01 to 12.
-PeriodMap bookkeep_filter(const std::string& year, const std::string& month,
-                          const std::string& first_month);
-// The filter keys of year-month in a fiscal year starting at first_month;
-// throws when the year is no decimal whole number.
-FilterKeys filter_keys(const std::string& year, const std::string& month,
-                       const std::string& first_month);
+// Period01 ... Period12. Throws Error when first_month is not 1 to 12.
+PeriodMap bookkeep_filter(const Period& period, int first_month);
+// The filter keys of `period` in a fiscal year starting at first_month;
+// never fails.
+FilterKeys filter_keys(const Period& period, int first_month);
 // Position (from 1) of filter_to in the map; throws naming the key when absent.
 int period_no(const PeriodMap& map, const std::string& filter_to);
 // The period column of a key, or nullptr.

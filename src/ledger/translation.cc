@@ -71,7 +71,7 @@ Table duplicate_report(const Table& file_table) {
   for (std::size_t r = 0; r < repeated.size(); ++r)
     if (repeated[r]) rows.push_back(r);
   Table report = file_table.take(rows);
-  report.add(Column::of_flags("duplicated", std::vector<std::uint8_t>(rows.size(), 1)));
+  report.add(Column::of_flags(std::string(names::kDuplicated), std::vector<std::uint8_t>(rows.size(), 1)));
   RowLabel label;
   for (std::size_t r : rows) label.values.push_back(std::to_string(r));
   report.label = std::move(label);

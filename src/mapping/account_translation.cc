@@ -176,8 +176,8 @@ void normalise_codes(Table& t) {
   for (std::size_t r = 0; r < t.rows(); ++r) other_site[r] = foreign[r] || no_interest[r];
   set_text_where(make, foreign, names::kOtherMake);
   set_text_where(site_code, other_site, "0000");
-  t.add(Column::of_flags("Fremdmarke", std::move(foreign)));
-  t.add(Column::of_flags("Standort_egal", std::move(no_interest)));
+  t.add(Column::of_flags(std::string(names::kForeignMake), std::move(foreign)));
+  t.add(Column::of_flags(std::string(names::kSiteOfNoInterest), std::move(no_interest)));
 }
 
 namespace {

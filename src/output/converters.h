@@ -10,6 +10,7 @@
 
 #include <pugixml.hpp>
 
+#include "ledger/period.h"
 #include "table/table.h"
 
 namespace tarvek {
@@ -35,12 +36,12 @@ bool convert_xml_to_csv(const std::string& xmlfile, const std::string& csvfile);
 // a short row lacks is a missing cell. An empty file gives an empty table.
 Table read_records_csv(const std::string& csvfile);
 
-// Builds the HbvData document of the period year-month (month 01 to 12) from
-// the records of csvfile, with period_no 1 and the fixed make and site list
-// of make "01", site "01", code "1844", and writes it atomically to xmlfile.
-// Every value is a text, written unchanged ("nan" becomes "0"); a name the
-// CSV lacks, or a field a short row lacks, gives "0".
-void convert_csv_to_xml(const std::string& csvfile, const std::string& xmlfile, const std::string& year,
-                        const std::string& month, const std::tm& now);
+// Builds the HbvData document of `period` from the records of csvfile, with
+// period_no 1 and the fixed make and site list of make "01", site "01", code
+// "1844", and writes it atomically to xmlfile. Every value is a text, written
+// unchanged ("nan" becomes "0"); a name the CSV lacks, or a field a short row
+// lacks, gives "0".
+void convert_csv_to_xml(const std::string& csvfile, const std::string& xmlfile, const Period& period,
+                        const std::tm& now);
 
 }  // namespace tarvek

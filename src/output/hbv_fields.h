@@ -6,17 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "ledger/period.h"
 #include "mapping/make_site.h"
 #include "output/hbv_xml.h"
 
 namespace tarvek {
 
-// The ten header fields: Country, MainBmCode (the first site's code), Month,
-// Year, Currency, NumberOfMakes, NumberOfSites, ExtractionDate ("%d.%m.%Y"),
-// ExtractionTime ("%H:%M:%S"), BeginFiscalYear. Throws when the site list is
-// empty, before any file is touched.
-std::vector<HeaderField> hbv_header(const std::string& year, const std::string& month,
-                                    const std::string& first_month, const std::vector<MakeEntry>& makes,
+// The ten header fields: Country, MainBmCode (the first site's code), Month
+// and Year (of `period`), Currency, NumberOfMakes, NumberOfSites,
+// ExtractionDate ("%d.%m.%Y"), ExtractionTime ("%H:%M:%S"), BeginFiscalYear
+// (first_month with two digits). Throws when the site list is empty, before
+// any file is touched.
+std::vector<HeaderField> hbv_header(const Period& period, int first_month, const std::vector<MakeEntry>& makes,
                                     const std::vector<SiteEntry>& sites, const std::tm& now);
 
 // The children of every Record: the seven key fields, Decimals, the first

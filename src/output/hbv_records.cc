@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "output/hbv_vocabulary.h"
 #include "output/text_forms.h"
 #include "output/xml_lines.h"
 #include "table/control_characters.h"
@@ -169,12 +170,27 @@ class LeafWriter {
   std::string scratch_, line_;      // Mixed only
 };
 
+// How an error names the record of `row`: by its Account, "?" without that
+// column.
+std::string record_name(const Column* account, std::size_t row) {
+  std::string acc = "?";
+  if (account != nullptr) {
+    const CellView c = account->view(row);
+    bool infinite = false;
+    std::string scratch;
+    acc = value_text(c, scratch, infinite);
+    if (infinite) acc = c.d > 0 ? "inf" : "-inf";
+  }
+  return "record <Account " + printable(acc) + ">";
+}
+
 }  // namespace
 
 void append_record_list(TextBuffer& out, const std::vector<std::string>& record_elements, const Table& records) {
   const std::size_t rows = records.rows();
+  const ElementLines list = element_lines(hbv::kRecordList, 1), record = element_lines(hbv::kRecord, 2);
   if (rows == 0) {
-    out.append("  <RecordList/>\r\n");
+    out.append(list.empty);
     return;
   }
   std::vector<Leaf> leaves;
@@ -185,27 +201,16 @@ void append_record_list(TextBuffer& out, const std::vector<std::string>& record_
   for (std::size_t e = 0; e < leaves.size(); ++e) writers.emplace_back(leaves[e], records.find(record_elements[e]));
 
   const Column* account = records.find(names::kExportAccount);
-  auto record_name = [&](std::size_t row) {
-    std::string acc = "?";
-    if (account != nullptr) {
-      const CellView c = account->view(row);
-      bool infinite = false;
-      std::string scratch;
-      acc = value_text(c, scratch, infinite);
-      if (infinite) acc = c.d > 0 ? "inf" : "-inf";
-    }
-    return "record <Account " + printable(acc) + ">";
-  };
 
-  out.append("  <RecordList>\r\n");
+  out.append(list.open);
   if (record_elements.empty()) {
-    for (std::size_t r = 0; r < rows; ++r) out.append("    <Record/>\r\n");
-    out.append("  </RecordList>\r\n");
+    for (std::size_t r = 0; r < rows; ++r) out.append(record.empty);
+    out.append(list.close);
     return;
   }
   // Room for the longest record a row can make is made once per row, so
   // that the leaves are written without a check each.
-  const ShortPiece record_open("    <Record>\r\n"), record_close("    </Record>\r\n");
+  const ShortPiece record_open(record.open), record_close(record.close);
   std::size_t record_room = record_open.size() + record_close.size() + kShortRoom;
   for (const LeafWriter& w : writers) record_room += w.widest();
   for (std::size_t r = 0; r < rows; ++r) {
@@ -216,14 +221,14 @@ void append_record_list(TextBuffer& out, const std::vector<std::string>& record_
       switch (fault) {
         case LeafFault::None: break;
         case LeafFault::InfiniteAmount:
-          throw Error("XML: infinite amount in <" + leaves[e].name + "> of " + record_name(r));
+          throw Error("XML: infinite amount in <" + leaves[e].name + "> of " + record_name(account, r));
         case LeafFault::ControlCharacter:
-          throw Error("XML: control character in <" + leaves[e].name + "> of " + record_name(r));
+          throw Error("XML: control character in <" + leaves[e].name + "> of " + record_name(account, r));
       }
     }
     out.advance_to(record_close.write(p));
   }
-  out.append("  </RecordList>\r\n");
+  out.append(list.close);
 }
 
 }  // namespace tarvek

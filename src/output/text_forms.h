@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/tuning.h"
 #include "table/column.h"
 
 namespace tarvek {
@@ -20,7 +21,7 @@ class TextForms {
   // column (shared with bigger columns) is not worth a form per code; then
   // none is kept and each form is made anew.
   explicit TextForms(const Column& col) : col_(&col) {
-    if (col.pool_size() <= 2 * col.size() + 1024) forms_.resize(col.pool_size());
+    if (col.pool_size() <= kTextFormsPerCell * col.size() + kTextFormsSpareTexts) forms_.resize(col.pool_size());
   }
 
   // The form of the text of `code`. The first time, `make(text, built)`

@@ -69,6 +69,12 @@ Leaf make_leaf(std::string_view name, int depth) {
   return Leaf{std::move(open), std::move(close), indent + "<" + tag + "/>\r\n", std::move(zero), std::string(name)};
 }
 
+ElementLines element_lines(std::string_view name, int depth) {
+  const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+  const std::string tag = latin1_to_utf8(name);
+  return ElementLines{indent + "<" + tag + ">\r\n", indent + "</" + tag + ">\r\n", indent + "<" + tag + "/>\r\n"};
+}
+
 bool append_leaf(std::string& out, const Leaf& leaf, std::string_view text) {
   if (text.empty()) {
     out += leaf.empty;

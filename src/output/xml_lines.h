@@ -27,6 +27,17 @@ struct Leaf {
 // The tags of the element `name` (Latin-1) at `depth`, two spaces a level.
 Leaf make_leaf(std::string_view name, int depth);
 
+// The lines of an element that holds elements, at one depth: its start tag
+// and its end tag, each a line of its own, and its empty-element tag for when
+// it holds none.
+struct ElementLines {
+  std::string open;   // indentation, start tag, line end
+  std::string close;  // indentation, end tag, line end
+  std::string empty;  // indentation, empty-element tag, line end
+};
+// The lines of the element `name` (Latin-1) at `depth`, two spaces a level.
+ElementLines element_lines(std::string_view name, int depth);
+
 // Appends a leaf: its empty-element tag for an empty text; false when the
 // text holds a forbidden character.
 bool append_leaf(std::string& out, const Leaf& leaf, std::string_view text);

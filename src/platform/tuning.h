@@ -14,8 +14,9 @@ namespace tarvek {
 // Balance files read at once, each on a thread of its own, while the main
 // thread joins them in order: the machines this runs on have two cores.
 inline constexpr std::size_t kFilesReadAtATime = 2;
-// An input file is read in pieces of this size: few read calls, and the
-// memory of one piece whatever the size of the file.
+// An input file, or an XML file counted back, is read in pieces of this
+// size: few read calls, and the memory of one piece whatever the size of the
+// file.
 inline constexpr std::size_t kReadPieceBytes = std::size_t{1} << 20;
 // A text column remembers its recent texts in 2^7 = 128 slots: enough that
 // the fourteen period keys of a year do not evict each other.
@@ -53,6 +54,13 @@ inline constexpr std::size_t kFlagTableLimit = std::size_t{1} << 24;
 inline constexpr std::size_t kTextStepBytes = std::size_t{64} << 10;
 // A text written as it is made goes to its file in pieces of this size.
 inline constexpr std::size_t kSinkPieceBytes = std::size_t{128} << 10;
+// A writer that escapes or quotes texts keeps the form of each distinct text
+// of a column (output/text_forms.h) while the column's pool holds at most
+// this many texts per cell and kTextFormsSpareTexts more: a pool shared with
+// far larger columns would cost a form slot per text that this column never
+// writes.
+inline constexpr std::size_t kTextFormsPerCell = 2;
+inline constexpr std::size_t kTextFormsSpareTexts = 1024;
 // Files from this size on are written past the page cache: each is flushed
 // at once anyway, and on a virtual machine the copy into fresh page-cache
 // pages costs several times the disk write itself.

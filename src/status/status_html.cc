@@ -150,9 +150,9 @@ void append_grid(std::string& out, const StatusReport& report) {
   // One heading per year over its months, then the months.
   for (std::size_t i = 0; i < months.size();) {
     std::size_t j = i;
-    while (j < months.size() && months[j]->period.year == months[i]->period.year) ++j;
+    while (j < months.size() && months[j]->period.year() == months[i]->period.year()) ++j;
     // Over a single month the full year would widen that month's column.
-    const std::string& year = months[i]->period.year;
+    const std::string year = months[i]->period.year_text();
     const std::string label = j - i == 1 && year.size() == 4 ? "\xE2\x80\x99" + year.substr(2) : year;
     out += "<th colspan=\"" + std::to_string(j - i) + "\" scope=\"colgroup\" title=\"" + escape(year) + "\">" +
            escape(label) + "</th>";
@@ -160,7 +160,7 @@ void append_grid(std::string& out, const StatusReport& report) {
   }
   out += "</tr>\n<tr>";
   for (const MonthStatus* m : months)
-    out += "<th scope=\"col\" title=\"" + escape(month_text(*m)) + "\">" + escape(m->period.month) + "</th>";
+    out += "<th scope=\"col\" title=\"" + escape(month_text(*m)) + "\">" + escape(m->period.month_text()) + "</th>";
   out += "</tr>\n</thead>\n<tbody>\n";
   for (const FolderStatus& f : report.folders) {
     out += "<tr data-folder=\"" + escape(f.name) + "\"><th scope=\"row\" title=\"" + escape(f.path) + "\">" +
@@ -200,7 +200,7 @@ void append_chart(std::string& out, const FolderStatus& f) {
     const MonthStatus& m = f.months[i];
     const double x = kLeft + kSlot * static_cast<double>(i);
     const std::string label = "<text x=\"" + coord(x + kSlot / 2) + "\" y=\"" + coord(height - 4) +
-                              "\" text-anchor=\"middle\">" + escape(m.period.month) + "</text>";
+                              "\" text-anchor=\"middle\">" + escape(m.period.month_text()) + "</text>";
     if (!m.unmapped_total) {
       out += "<circle class=\"none\" cx=\"" + coord(x + kSlot / 2) + "\" cy=\"" + coord(zero) +
              "\" r=\"1.5\"><title>" + escape(month_text(m)) + ": no unmapped-account report</title></circle>" +

@@ -33,6 +33,12 @@ inline constexpr std::string_view kCumulatedYear = "CumulatedYear";
 inline constexpr std::string_view kPeriodColumnPrefix = "Period";
 inline constexpr std::string_view kOpeningBalance = "OpeningBalance";
 inline constexpr std::string_view kCarryForwardAccount = "01-01-0861-00-00-00";
+// Flags of the translated bookings: a make the benchmark does not know (its
+// code starts "0000"), and a site of no interest to it.
+inline constexpr std::string_view kForeignMake = "Fremdmarke";
+inline constexpr std::string_view kSiteOfNoInterest = "Standort_egal";
+// The flag column of the duplicate report of the translation file.
+inline constexpr std::string_view kDuplicated = "duplicated";
 inline constexpr std::string_view kBalanceFlag = "Bilanz";
 inline constexpr std::string_view kAccountKind = "Kontoart";
 inline constexpr std::string_view kAccountClass = "Konto_1";

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace tarvek {
 
@@ -11,6 +12,18 @@ std::string two_digits(int value) {
   std::string text = std::to_string(value);
   if (text.size() < 2) text.insert(text.begin(), '0');
   return text;
+}
+
+std::string two_decimal_text(double x, char decimal_mark) {
+  if (std::isnan(x)) return "nan";
+  // A sign, the whole digits of the largest double, the mark and two decimals.
+  constexpr std::size_t kRoom = 1 + std::numeric_limits<double>::max_exponent10 + 1 + 1 + 2;
+  char text[kRoom];
+  // Fixed notation with a precision rounds as printf's does, in the C locale.
+  const std::to_chars_result end = std::to_chars(text, text + kRoom, x, std::chars_format::fixed, 2);
+  std::string out(text, end.ptr);
+  if (std::isfinite(x)) out[out.size() - 3] = decimal_mark;
+  return out;
 }
 
 std::string number_text(double x, char decimal_mark) {

@@ -35,4 +35,11 @@ inline char* write_int_text(char* first, std::int64_t v) {
 // A month, day or time field with two digits: 4 gives "04".
 std::string two_digits(int value);
 
+// x with exactly two decimals after `decimal_mark`, rounded as printf's
+// "%.2f" rounds the exact binary value (2.675 gives "2.67"), every whole
+// digit written however large the amount; "-0.00" for a negative amount that
+// rounds to zero; "nan", "inf" and "-inf" for what is no number. The one
+// two-decimal form of amounts shown to a person; never fails.
+std::string two_decimal_text(double x, char decimal_mark);
+
 }  // namespace tarvek

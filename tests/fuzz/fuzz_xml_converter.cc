@@ -154,7 +154,7 @@ void check_way_back(const std::string& csv, const std::string& xml2, const std::
   now.tm_hour = 12;
   const tarvek::Table records = tarvek::read_records_csv(csv);
   try {
-    tarvek::convert_csv_to_xml(csv, xml2, "2024", "03", now);
+    tarvek::convert_csv_to_xml(csv, xml2, tarvek::Period(2024, 3), now);
   } catch (const tarvek::Error& e) {
     // Only a control character XML forbids may stop it; look for one in the
     // values of the record elements (read back from a document we cannot

@@ -81,7 +81,7 @@ std::vector<Period> exported_months(const fs::path& base) {
   for (const auto& e : fs::recursive_directory_iterator(base / "Export")) {
     const std::string name = e.path().filename().string();
     if (name.rfind("export_", 0) == 0 && e.path().extension() == ".xml")
-      out.push_back(Period{name.substr(7, 4), name.substr(12, 2)});
+      out.push_back(*parse_period(name.substr(7, 7)).period);
   }
   std::sort(out.begin(), out.end(), [](const Period& a, const Period& b) { return a.text() < b.text(); });
   return out;
@@ -122,7 +122,7 @@ void check_every_record(const fs::path& base) {
   std::size_t checked = 0;
   for (const Period& month : exported_months(base)) {
     SCOPED_TRACE(month.text());
-    const std::vector<Leaves> records = xml_records(base / "Export" / month.year /
+    const std::vector<Leaves> records = xml_records(base / "Export" / month.year_text() /
                                                     ("export_" + month.text() + ".xml"));
     std::map<std::string, std::vector<const Leaves*>> by_key;
     for (const Leaves& r : records) by_key[leaf(r, "CostAccountingString")].push_back(&r);
@@ -157,7 +157,7 @@ void check_every_record(const fs::path& base) {
 void check_every_unmapped_account(const fs::path& base) {
   TARVEK run(base.string());
   for (const Period& month : exported_months(base)) {
-    const fs::path report = base / "Export" / month.year / "info" / ("ignoriert_" + month.text() + ".csv");
+    const fs::path report = base / "Export" / month.year_text() / "info" / ("ignoriert_" + month.text() + ".csv");
     if (!fs::exists(report)) continue;
     for (const auto& [account, cumulated] : report_rows(report)) {
       SCOPED_TRACE(month.text() + " " + latin1_to_utf8(account));
@@ -254,7 +254,7 @@ TEST(ExplainKey, EachKindOfKeyPicksItsRoad) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    const Json road = road_of(run, Period{"2024", "03"}, c.key);
+    const Json road = road_of(run, Period(2024, 3), c.key);
     EXPECT_EQ(road["kind"], c.kind);
     std::set<std::string> accounts, kinds, rows;
     for (const Json& b : road["bookings"]) {
@@ -268,14 +268,14 @@ TEST(ExplainKey, EachKindOfKeyPicksItsRoad) {
   }
 
   // A foreign make: the make join finds no entry for make 05 and sets 99.
-  const Json foreign = road_of(run, Period{"2024", "03"}, "H-8000-9");
+  const Json foreign = road_of(run, Period(2024, 3), "H-8000-9");
   const Json& segments = foreign["working_rows"][0]["segments"];
   EXPECT_EQ(segments["split"]["Marke"], "05");
   EXPECT_EQ(segments["make_join"]["make"], "99");
   EXPECT_TRUE(segments["make_join"]["make_code"].is_null());
   // A dealer account with two translation rows is flagged, and each of its
   // rows has its whole amount as its share.
-  const Json twice = road_of(run, Period{"2024", "03"}, "H-4700-1");
+  const Json twice = road_of(run, Period(2024, 3), "H-4700-1");
   for (const Json& t : twice["translations"]) EXPECT_TRUE(t["counted_twice"].get<bool>());
   for (const Json& w : twice["working_rows"]) EXPECT_EQ(w["share"]["CumulatedYear"].get<double>(), 60.0);
 }

@@ -133,7 +133,7 @@ void lay_out(const fs::path& base, const std::vector<MonthSetup>& months) {
       {"2023", "10"}, {"2023", "11"}, {"2023", "12"}, {"2024", "01"}, {"2024", "02"}, {"2024", "03"}};
   for (const MonthSetup& m : months) {
     const auto& [year, month] = periods[m.index];
-    const PeriodFiles f = period_files(base.string(), Period{year, month});
+    const PeriodFiles f = period_files(base.string(), Period(std::stoi(year), std::stoi(month)));
     const std::string state = m.state;
     if (state == "exported") write_file(f.xml, xml_with_records(2));
     if (state == "no data") write_file(f.protocol_log, protocol_log_entry("ERROR", kNoDataMessage));

@@ -79,7 +79,7 @@ const std::vector<MonthCase> kMonths = {
 void write_months(const fs::path& base, const std::vector<MonthCase>& months) {
   for (const MonthCase& c : months) {
     const std::string m(c.month);
-    const PeriodFiles f = period_files(base.string(), Period{m.substr(0, 4), m.substr(5, 2)});
+    const PeriodFiles f = period_files(base.string(), *parse_period(m).period);
     if (c.xml_records >= 0) write_file(f.xml, xml_with_records(c.xml_records));
     if (c.xml_records == -2) fs::create_directories(f.xml);
     if (c.log) write_file(f.protocol_log, *c.log);
@@ -288,9 +288,9 @@ TEST(StatusProgram, FiguresAgreeWithARealExport) {
   fs::copy(fs::path(TARVEK_TEST_DATA) / "e2e_open_year/data", base / "data", fs::copy_options::recursive);
   TARVEK run(base.string(), fixed_clock(2024, 4, 5));
   std::vector<std::string> states;
-  for (const auto& [year, month] : run.trailing_periods()) {
-    fs::create_directories(base / "Export" / year / "info");
-    states.push_back(run.export_period(year, month) ? "exported" : "no data");
+  for (const Period& p : run.trailing_periods()) {
+    fs::create_directories(base / "Export" / p.year_text() / "info");
+    states.push_back(run.export_period(p.year_text(), p.month_text()) ? "exported" : "no data");
   }
   ASSERT_NE(std::find(states.begin(), states.end(), "exported"), states.end());
 
@@ -299,11 +299,11 @@ TEST(StatusProgram, FiguresAgreeWithARealExport) {
   const Json months = Json::parse(r.out)["folders"][0]["months"];
   ASSERT_EQ(months.size(), states.size());
   std::size_t i = 0;
-  for (const auto& [year, month] : run.trailing_periods()) {
+  for (const Period& p : run.trailing_periods()) {
     const Json& m = months[i];
-    SCOPED_TRACE(year + "-" + month);
+    SCOPED_TRACE(p.text());
     EXPECT_EQ(m.at("state"), states[i++]);
-    const PeriodFiles f = period_files(base.string(), Period{year, month});
+    const PeriodFiles f = period_files(base.string(), p);
     if (fs::exists(f.xml)) {
       pugi::xml_document doc;
       ASSERT_TRUE(doc.load_file(f.xml.c_str()));
