@@ -36,11 +36,9 @@ TEST(Column, StorageAccessorsAnswerOnlyForTheirOwnKind) {
       {ColumnKind::Text, [](Column& c) { (void)c.intern("z"); }},
       {ColumnKind::Text, [](Column& c) { (void)c.mutable_codes(); }},
       {ColumnKind::Int, [](Column& c) { (void)c.ints(); }},
-      {ColumnKind::Int, [](Column& c) { (void)c.mutable_ints(); }},
       {ColumnKind::Double, [](Column& c) { (void)c.doubles(); }},
       {ColumnKind::Double, [](Column& c) { (void)c.mutable_doubles(); }},
       {ColumnKind::Flag, [](Column& c) { (void)c.flags(); }},
-      {ColumnKind::Flag, [](Column& c) { (void)c.mutable_flags(); }},
       {ColumnKind::Mixed, [](Column& c) { (void)c.cells(); }},
       {ColumnKind::Mixed, [](Column& c) { (void)c.mutable_cells(); }},
   };

@@ -35,26 +35,6 @@ TEST(DistinctTextMap, TextColumnCallsOncePerTextAtItsFirstRow) {
   EXPECT_EQ(got, (std::vector<std::size_t>{11, 21, 31, 11, 21, 11}));
 }
 
-TEST(DistinctTextMap, ForEachRowWalksTheRangeAndSkipsMissingCells) {
-  Column text("t", ColumnKind::Text);
-  Column mixed("m", ColumnKind::Int);
-  for (Column* c : {&text, &mixed}) {
-    c->push(Cell::of_text("a"));  // turns the whole-number column mixed
-    c->push_missing();
-    c->push(Cell::of_text("b"));
-    c->push(Cell::of_text("a"));
-    c->push(Cell::of_text("c"));
-  }
-  ASSERT_EQ(mixed.kind(), ColumnKind::Mixed);
-  for (const Column* c : {&text, &mixed}) {
-    SCOPED_TRACE(c->name);
-    DistinctTextMap text_of(*c, [&](std::string_view t, std::size_t) { return std::string(t); });
-    std::vector<std::pair<std::size_t, std::string>> seen;
-    text_of.for_each_row_for_tests(1, 4, [&](std::size_t row, const std::string& t) { seen.emplace_back(row, t); });
-    EXPECT_EQ(seen, (std::vector<std::pair<std::size_t, std::string>>{{2, "b"}, {3, "a"}}));
-  }
-}
-
 TEST(DistinctTextMap, ErrorsNameTheFirstRowAndLeaveTheTextUnknown) {
   const Column col = Column::of_texts("k", {"ok", "bad", "bad"});
   int calls = 0;

@@ -84,7 +84,6 @@ TEST_F(ProtocolLogTest, WritingToAClosedLogDoesNothing) {
   log.open(p);
   log.info("a");
   log.close();
-  EXPECT_FALSE(log.is_open_for_tests());
   log.info("b");
   log.error("c");
   log.close();
@@ -101,7 +100,6 @@ TEST_F(ProtocolLogTest, OpenFailureNamesThePathAndLeavesNoLogOpen) {
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()), testing::shown(bad) + ": cannot open protocol log: No such file or directory");
   }
-  EXPECT_FALSE(log.is_open_for_tests());
   log.info("lost");
   EXPECT_EQ(read_file(good), "");
 }

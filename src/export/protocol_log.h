@@ -48,8 +48,6 @@ class ProtocolLog {
   // close fails.
   void close();
 
-  // For tests only: true while a log file is open.
-  bool is_open_for_tests() const { return file_ != nullptr; }
   // The path of the open (or last opened) log.
   const std::string& path() const { return path_; }
 

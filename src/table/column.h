@@ -267,17 +267,9 @@ class Column {
     codes_.push_back(code);
     if (!missing_.empty()) missing_.push_back(0);
   }
-  std::vector<std::int64_t>& mutable_ints() {
-    expect_kind(ColumnKind::Int);
-    return ints_;
-  }
   std::vector<double>& mutable_doubles() {
     expect_kind(ColumnKind::Double);
     return doubles_;
-  }
-  std::vector<std::uint8_t>& mutable_flags() {
-    expect_kind(ColumnKind::Flag);
-    return flags_;
   }
   std::vector<Cell>& mutable_cells() {
     expect_kind(ColumnKind::Mixed);

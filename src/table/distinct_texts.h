@@ -43,22 +43,6 @@ class DistinctTextMap {
     return result_of(codes_[row], row);
   }
 
-  // For tests only (no stage walks rows this way now): calls each(row, f's
-  // result) for the rows from `first` to before `last` that are not missing,
-  // in order, with the column's storage at hand.
-  template <class Each>
-  void for_each_row_for_tests(std::size_t first, std::size_t last, Each&& each) {
-    if (codes_ == nullptr) {
-      for (std::size_t r = first; r < last; ++r)
-        if (!column_.is_missing(r)) each(r, f_(column_.text_at(r), r));
-      return;
-    }
-    const std::uint32_t* const codes = codes_;
-    const std::uint8_t* const missing = missing_;
-    for (std::size_t r = first; r < last; ++r)
-      if (missing == nullptr || missing[r] == 0) each(r, result_of(codes[r], r));
-  }
-
  private:
   const Result& result_of(std::uint32_t code, std::size_t row) {
     Slot& slot = slots_[code];
