@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "table/error.h"
+#include "march_document.h"
 #include "test_support.h"
 
 namespace tarvek {
 namespace {
 
 using testing::error_of;
+using testing::march_header;
 
 const std::vector<std::string> kAccountInfo = {"Account",     "Make",        "Site",
                                                "Origin",      "SalesChannel", "CostCarrier",
@@ -25,13 +27,6 @@ std::vector<std::string> march_elements() {
   for (const char* n : {"Decimals", "OpeningBalance", "Period01", "Period02", "Period03", "CumulatedYear"})
     e.push_back(n);
   return e;
-}
-
-std::vector<HeaderField> march_header(const std::string& makes = "1", const std::string& sites = "1") {
-  return {{"Country", "DE"},          {"MainBmCode", "12"},         {"Month", "03"},
-          {"Year", "2023"},           {"Currency", "EUR"},          {"NumberOfMakes", makes},
-          {"NumberOfSites", sites},   {"ExtractionDate", "05.04.2023"}, {"ExtractionTime", "09:07:02"},
-          {"BeginFiscalYear", "01"}};
 }
 
 // One export record as the record stage hands it over: texts, Decimals 2,
@@ -56,83 +51,34 @@ Table one_record(const std::string& site = "01") {
   return t;
 }
 
-const char* const kHead =
-    "<?xml version=\"1.0\" ?>\r\n"
-    "<HbvData>\r\n"
-    "  <Header>\r\n"
-    "    <Country>DE</Country>\r\n"
-    "    <MainBmCode>12</MainBmCode>\r\n"
-    "    <Month>03</Month>\r\n"
-    "    <Year>2023</Year>\r\n"
-    "    <Currency>EUR</Currency>\r\n";
-
-const char* const kHeaderTail =
-    "    <ExtractionDate>05.04.2023</ExtractionDate>\r\n"
-    "    <ExtractionTime>09:07:02</ExtractionTime>\r\n"
-    "    <BeginFiscalYear>01</BeginFiscalYear>\r\n"
-    "  </Header>\r\n";
-
 TEST(HbvDocument, MarchExampleByteForByte) {
-  const std::string expected = std::string(kHead) +
-                               "    <NumberOfMakes>1</NumberOfMakes>\r\n"
-                               "    <NumberOfSites>1</NumberOfSites>\r\n" +
-                               kHeaderTail +
-                               "  <MakeList>\r\n"
-                               "    <MakeListEntry>\r\n"
-                               "      <Make>01</Make>\r\n"
-                               "      <MakeCode>1844</MakeCode>\r\n"
-                               "    </MakeListEntry>\r\n"
-                               "  </MakeList>\r\n"
-                               "  <BmCodeList>\r\n"
-                               "    <BmCodeEntry>\r\n"
-                               "      <Make>01</Make>\r\n"
-                               "      <Site>01</Site>\r\n"
-                               "      <BmCode>12</BmCode>\r\n"
-                               "    </BmCodeEntry>\r\n"
-                               "  </BmCodeList>\r\n"
-                               "  <RecordList>\r\n"
-                               "    <Record>\r\n"
-                               "      <Account>8000</Account>\r\n"
-                               "      <Make>01</Make>\r\n"
-                               "      <Site>01</Site>\r\n"
-                               "      <Origin>11</Origin>\r\n"
-                               "      <SalesChannel>00</SalesChannel>\r\n"
-                               "      <CostCarrier>00</CostCarrier>\r\n"
-                               "      <CostAccountingString>0101110000</CostAccountingString>\r\n"
-                               "      <Decimals>2</Decimals>\r\n"
-                               "      <OpeningBalance>0</OpeningBalance>\r\n"
-                               "      <Period01>-123456</Period01>\r\n"
-                               "      <Period02>0</Period02>\r\n"
-                               "      <Period03>-0</Period03>\r\n"
-                               "      <CumulatedYear>-123456</CumulatedYear>\r\n"
-                               "    </Record>\r\n"
-                               "  </RecordList>\r\n"
-                               "</HbvData>\r\n";
-  const std::string doc =
-      hbv_document(march_header(), {{"01", "1844"}}, {{"01", "01", "12"}}, march_elements(), one_record());
-  EXPECT_EQ(doc, expected);
+  EXPECT_EQ(hbv_document(march_header(), testing::kMarchMakes, testing::kMarchSites, march_elements(), one_record()),
+            testing::march_document());
+}
+
+// `text` with its one `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
 TEST(HbvDocument, EmptyListsAreEmptyElementTags) {
   Table no_records;
   for (const std::string& n : march_elements()) no_records.add(Column(n, ColumnKind::Text));
-  const std::string expected = std::string(kHead) +
-                               "    <NumberOfMakes>0</NumberOfMakes>\r\n"
-                               "    <NumberOfSites>1</NumberOfSites>\r\n" +
-                               kHeaderTail +
-                               "  <MakeList/>\r\n"
-                               "  <BmCodeList>\r\n"
-                               "    <BmCodeEntry>\r\n"
-                               "      <Make>01</Make>\r\n"
-                               "      <Site>01</Site>\r\n"
-                               "      <BmCode>12</BmCode>\r\n"
-                               "    </BmCodeEntry>\r\n"
-                               "  </BmCodeList>\r\n"
-                               "  <RecordList/>\r\n"
-                               "</HbvData>\r\n";
-  EXPECT_EQ(hbv_document(march_header("0"), {}, {{"01", "01", "12"}}, march_elements(), no_records), expected);
+  std::string expected = replaced(testing::march_document_head(), "<NumberOfMakes>1<", "<NumberOfMakes>0<");
+  expected = replaced(expected,
+                      "  <MakeList>\r\n"
+                      "    <MakeListEntry>\r\n"
+                      "      <Make>01</Make>\r\n"
+                      "      <MakeCode>1844</MakeCode>\r\n"
+                      "    </MakeListEntry>\r\n"
+                      "  </MakeList>\r\n",
+                      "  <MakeList/>\r\n");
+  expected += "  <RecordList/>\r\n</HbvData>\r\n";
+  EXPECT_EQ(hbv_document(march_header("0"), {}, testing::kMarchSites, march_elements(), no_records), expected);
   // A table without any column has no rows either.
-  EXPECT_EQ(hbv_document(march_header("0"), {}, {{"01", "01", "12"}}, march_elements(), Table{}), expected);
+  EXPECT_EQ(hbv_document(march_header("0"), {}, testing::kMarchSites, march_elements(), Table{}), expected);
 }
 
 TEST(HbvDocument, EmptyTextsAreEmptyElementTags) {
