@@ -174,63 +174,57 @@ const Case kCases[] = {
     {"YearFolderNotWritable", "bad_export_not_writable", Setup::kYearFolderReadOnly, false, {"Export/{Y1}/"}},
 };
 
+// The files every month that succeeded has beside its XML file.
+std::vector<fs::path> month_files(const fs::path& year, const Month& m) {
+  return {year / ("export_" + m.tag() + ".csv"), year / "info" / ("protokoll_" + m.tag() + ".log"),
+          year / "info" / ("debug_" + m.tag() + ".csv"), year / "info" / ("ungueltig_" + m.tag() + ".csv"),
+          year / "info" / ("ignoriert_" + m.tag() + ".csv")};
+}
+
 class BadInputCase : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     fs::create_directories(sandbox_ / "capture");
     fs::copy(kTestData / GetParam().fixture, base_, fs::copy_options::recursive);
   }
-  ScratchFolder scratch_;
-  const fs::path sandbox_ = scratch_.path(), base_ = sandbox_ / "base";
-};
 
-TEST_P(BadInputCase, FailsCleanlyWithOneLine) {
-  const Case& c = GetParam();
-  if (!rights_bind() && (c.setup == Setup::kBalanceNoPermission || c.setup == Setup::kYearFolderReadOnly))
-    GTEST_SKIP() << "taking a right away does not stop the program here";
-  // Wine leaves a link that leads nowhere out of a folder's listing; Windows
-  // users make no such links.
-  if (windows_programs() && c.setup == Setup::kBalanceDanglingLink) GTEST_SKIP() << "a dangling link: Linux only";
-
-  const std::vector<Month> w = window();
-  const std::size_t fail = c.month_dependent ? failing_index(w) : 0;
-  for (const auto& e : fs::recursive_directory_iterator(base_))
-    if (e.is_regular_file()) write_file(e.path(), expand(read_file(e.path()), w, failing_index(w)));
-
-  const fs::path balance = base_ / "data" / kBalance;
-  switch (c.setup) {
-    case Setup::kNone: break;
-    case Setup::kBalanceNoPermission: fs::permissions(balance, fs::perms::none); break;
-    case Setup::kBalanceDanglingLink:
-      fs::remove(balance);
-      fs::create_symlink("GuV_Bilanz_Salden_Export.alt", balance);
-      break;
-    case Setup::kExportIsFile: write_file(base_ / "Export", "not a folder\r\n"); break;
-    case Setup::kYearFolderReadOnly:
-      fs::create_directories(base_ / "Export" / w[0].year / "info");
-      fs::permissions(base_ / "Export" / w[0].year, fs::perms::owner_read | fs::perms::owner_exec);
-      break;
-    case Setup::kResavedAfterEarlierRun: {
-      RunResult first = run_program(base_, sandbox_ / "capture", std::chrono::seconds(60));
-      ASSERT_EQ(first.status, 0) << "the earlier run failed: " << first.err;
-      for (std::size_t i = fail; i < w.size(); ++i)
-        fs::remove(base_ / "Export" / w[i].year / ("export_" + w[i].tag() + ".xml"));
-      for (const auto& e : fs::directory_iterator(base_ / "resaved"))
-        fs::rename(e.path(), base_ / "data" / e.path().filename());
-      fs::remove(base_ / "resaved");
-      break;
+  // The fixture's templates written out for the window `w`, then the case's setup.
+  void prepare(const Case& c, const std::vector<Month>& w, std::size_t fail) {
+    for (const auto& e : fs::recursive_directory_iterator(base_))
+      if (e.is_regular_file()) write_file(e.path(), expand(read_file(e.path()), w, failing_index(w)));
+    const fs::path balance = base_ / "data" / kBalance;
+    switch (c.setup) {
+      case Setup::kNone: break;
+      case Setup::kBalanceNoPermission: fs::permissions(balance, fs::perms::none); break;
+      case Setup::kBalanceDanglingLink:
+        fs::remove(balance);
+        fs::create_symlink("GuV_Bilanz_Salden_Export.alt", balance);
+        break;
+      case Setup::kExportIsFile: write_file(base_ / "Export", "not a folder\r\n"); break;
+      case Setup::kYearFolderReadOnly:
+        fs::create_directories(base_ / "Export" / w[0].year / "info");
+        fs::permissions(base_ / "Export" / w[0].year, fs::perms::owner_read | fs::perms::owner_exec);
+        break;
+      case Setup::kResavedAfterEarlierRun: {
+        RunResult first = run_program(base_, sandbox_ / "capture", std::chrono::seconds(60));
+        ASSERT_EQ(first.status, 0) << "the earlier run failed: " << first.err;
+        for (std::size_t i = fail; i < w.size(); ++i)
+          fs::remove(base_ / "Export" / w[i].year / ("export_" + w[i].tag() + ".xml"));
+        for (const auto& e : fs::directory_iterator(base_ / "resaved"))
+          fs::rename(e.path(), base_ / "data" / e.path().filename());
+        fs::remove(base_ / "resaved");
+        break;
+      }
     }
   }
 
-  for (int attempt = 1; attempt <= 2; ++attempt) {
-    SCOPED_TRACE("run " + std::to_string(attempt));
-    RunResult r = run_program(base_, sandbox_ / "capture", std::chrono::seconds(60));
+  // Status 1 and one whole line, with the program's name in front, that names
+  // what the case expects.
+  static void expect_one_error_line(const RunResult& r, const Case& c, const std::vector<Month>& w) {
     ASSERT_FALSE(r.timed_out) << "the program hangs";
     ASSERT_GE(r.status, 0) << "the program was ended by signal " << r.signal << "; stderr: " << r.err;
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, "");
-
-    // One line, whole, with the program's name in front.
     ASSERT_FALSE(r.err.empty());
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "not exactly one line: " << r.err;
     EXPECT_EQ(r.err.rfind("tarvek2: ", 0), 0u) << r.err;
@@ -251,7 +245,11 @@ TEST_P(BadInputCase, FailsCleanlyWithOneLine) {
       }
       EXPECT_TRUE(found) << "the error does not name " << alternatives << ": " << r.err;
     }
+  }
 
+  // The months before the failing one whole; no XML file from it on, and no
+  // file at all of a later month.
+  void expect_months(const Case& c, const std::vector<Month>& w, std::size_t fail) {
     for (std::size_t i = 0; i < w.size(); ++i) {
       const fs::path year = base_ / "Export" / w[i].year;
       const fs::path xml = year / ("export_" + w[i].tag() + ".xml");
@@ -261,26 +259,21 @@ TEST_P(BadInputCase, FailsCleanlyWithOneLine) {
         const std::string end = "</HbvData>\r\n";
         EXPECT_TRUE(text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0)
             << xml << " is missing or incomplete";
-        for (const fs::path& p :
-             {year / ("export_" + w[i].tag() + ".csv"), year / "info" / ("protokoll_" + w[i].tag() + ".log"),
-              year / "info" / ("debug_" + w[i].tag() + ".csv"), year / "info" / ("ungueltig_" + w[i].tag() + ".csv"),
-              year / "info" / ("ignoriert_" + w[i].tag() + ".csv")})
-          EXPECT_TRUE(fs::is_regular_file(p)) << p << " is missing";
+        for (const fs::path& p : month_files(year, w[i])) EXPECT_TRUE(fs::is_regular_file(p)) << p << " is missing";
       } else {
         EXPECT_FALSE(fs::exists(fs::symlink_status(xml))) << xml << " exists, so the month counts as done";
       }
       // A later month may be worked out while the failing one is written,
       // but none of its files may appear.
       if (i > fail && c.setup != Setup::kResavedAfterEarlierRun) {
-        for (const fs::path& p :
-             {year / ("export_" + w[i].tag() + ".csv"), year / "info" / ("protokoll_" + w[i].tag() + ".log"),
-              year / "info" / ("debug_" + w[i].tag() + ".csv"), year / "info" / ("ungueltig_" + w[i].tag() + ".csv"),
-              year / "info" / ("ignoriert_" + w[i].tag() + ".csv")}) {
+        for (const fs::path& p : month_files(year, w[i]))
           EXPECT_FALSE(fs::exists(fs::symlink_status(p))) << p << " of a month after the failing one exists";
-        }
       }
     }
+  }
 
+  // No temporary file in the base folder, nothing written beside it.
+  void expect_nothing_left() {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(base_, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
@@ -288,6 +281,29 @@ TEST_P(BadInputCase, FailsCleanlyWithOneLine) {
     for (const auto& e : fs::directory_iterator(sandbox_))
       EXPECT_TRUE(e.path() == base_ || e.path() == sandbox_ / "capture")
           << "written outside the base folder: " << e.path();
+  }
+
+  ScratchFolder scratch_;
+  const fs::path sandbox_ = scratch_.path(), base_ = sandbox_ / "base";
+};
+
+TEST_P(BadInputCase, FailsCleanlyWithOneLine) {
+  const Case& c = GetParam();
+  if (!rights_bind() && (c.setup == Setup::kBalanceNoPermission || c.setup == Setup::kYearFolderReadOnly))
+    GTEST_SKIP() << "taking a right away does not stop the program here";
+  // Wine leaves a link that leads nowhere out of a folder's listing; Windows
+  // users make no such links.
+  if (windows_programs() && c.setup == Setup::kBalanceDanglingLink) GTEST_SKIP() << "a dangling link: Linux only";
+
+  const std::vector<Month> w = window();
+  const std::size_t fail = c.month_dependent ? failing_index(w) : 0;
+  ASSERT_NO_FATAL_FAILURE(prepare(c, w, fail));
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE("run " + std::to_string(attempt));
+    RunResult r = run_program(base_, sandbox_ / "capture", std::chrono::seconds(60));
+    ASSERT_NO_FATAL_FAILURE(expect_one_error_line(r, c, w));
+    expect_months(c, w, fail);
+    expect_nothing_left();
   }
 }
 

@@ -72,6 +72,55 @@ class Crash : public ::testing::Test {
     }
   }
 
+  // After a kill: only whole documents, then a complete run gives the tree
+  // of an uninterrupted one. Returns the temporary files the kill left.
+  std::size_t expect_recovery(const std::map<std::string, std::string>& reference) {
+    expect_only_whole_documents(reference);
+    const std::size_t left_over = temporary_files(base_);
+    run_to_end();
+    EXPECT_EQ(difference(export_tree(base_), reference), "")
+        << "the Export tree differs from that of an uninterrupted run";
+    return left_over;
+  }
+
+  // Starts a run and kills it when the `month`th XML file appears; `seen`:
+  // the XML files that appeared.
+  void kill_at_xml_file(int month, int& seen) {
+    int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    for (const std::string& year : years_) {
+      fs::create_directories(base_ / "Export" / year);
+      ASSERT_GE(::inotify_add_watch(watch, (base_ / "Export" / year).c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    }
+    pid_t pid = start_tarvek2(base_, err_);
+    bool reaped = false;
+    const auto deadline = Clock::now() + std::chrono::minutes(5);
+    alignas(inotify_event) char buffer[8192];
+    while (seen < month && Clock::now() < deadline) {
+      pollfd p{watch, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) {
+        if (::waitpid(pid, nullptr, WNOHANG) == pid) {
+          reaped = true;
+          break;
+        }
+        continue;
+      }
+      ssize_t n = ::read(watch, buffer, sizeof buffer);
+      for (ssize_t off = 0; off < n && seen < month;) {
+        const auto* ev = reinterpret_cast<const inotify_event*>(buffer + off);
+        const std::string name = ev->len ? ev->name : "";
+        if (name.rfind("export_", 0) == 0 && fs::path(name).extension() == ".xml" && ++seen == month)
+          ::kill(pid, SIGKILL);
+        off += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+      }
+    }
+    ::close(watch);
+    if (!reaped) {
+      if (seen < month) ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+
   ScratchFolder sandbox_;
   const fs::path base_ = sandbox_ / "base", err_ = sandbox_ / "stderr";
   std::vector<std::string> years_;
@@ -99,11 +148,7 @@ TEST_F(Crash, KilledRunsLeaveNothingTheNextRunDoesNotRedo) {
     fs::remove_all(base_ / "Export");
     pid_t pid = start_tarvek2(base_, err_);
     if (wait_for(pid, std::chrono::duration_cast<std::chrono::milliseconds>(at))) continue;  // ended before
-    expect_only_whole_documents(reference);
-    left_over += temporary_files(base_);
-    run_to_end();
-    EXPECT_EQ(difference(export_tree(base_), reference), "")
-        << "the Export tree differs from that of an uninterrupted run";
+    left_over += expect_recovery(reference);
   }
 
   // The most exposed instant: a month's XML file marks it done, so whatever
@@ -111,46 +156,10 @@ TEST_F(Crash, KilledRunsLeaveNothingTheNextRunDoesNotRedo) {
   for (int month : {1, 7}) {
     SCOPED_TRACE("killed when XML file " + std::to_string(month) + " appeared");
     fs::remove_all(base_ / "Export");
-    int watch = ::inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    for (const std::string& year : years_) {
-      fs::create_directories(base_ / "Export" / year);
-      ASSERT_GE(::inotify_add_watch(watch, (base_ / "Export" / year).c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
-    }
-    pid_t pid = start_tarvek2(base_, err_);
     int seen = 0;
-    bool reaped = false;
-    const auto deadline = Clock::now() + std::chrono::minutes(5);
-    alignas(inotify_event) char buffer[8192];
-    while (seen < month && Clock::now() < deadline) {
-      pollfd p{watch, POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) {
-        if (::waitpid(pid, nullptr, WNOHANG) == pid) {
-          reaped = true;
-          break;
-        }
-        continue;
-      }
-      ssize_t n = ::read(watch, buffer, sizeof buffer);
-      for (ssize_t off = 0; off < n && seen < month;) {
-        const auto* ev = reinterpret_cast<const inotify_event*>(buffer + off);
-        const std::string name = ev->len ? ev->name : "";
-        if (name.rfind("export_", 0) == 0 && fs::path(name).extension() == ".xml" && ++seen == month)
-          ::kill(pid, SIGKILL);
-        off += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
-      }
-    }
-    ::close(watch);
-    if (!reaped) {
-      if (seen < month) ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(kill_at_xml_file(month, seen));
     ASSERT_EQ(seen, month) << "the run wrote fewer XML files than expected";
-    expect_only_whole_documents(reference);
-    left_over += temporary_files(base_);
-    run_to_end();
-    EXPECT_EQ(difference(export_tree(base_), reference), "")
-        << "the Export tree differs from that of an uninterrupted run";
+    left_over += expect_recovery(reference);
   }
 
   // Temporary files of killed runs do not count as months (the tree above

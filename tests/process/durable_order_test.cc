@@ -61,16 +61,9 @@ std::ptrdiff_t find_event(const std::vector<Event>& events, Event::Kind kind, co
   return -1;
 }
 
-TEST(DurableOrder, ReportsAndFoldersReachTheDiskBeforeTheXmlFile) {
-  if (windows_programs()) GTEST_SKIP() << "traces the system calls with strace: Linux programs only";
-  const ScratchFolder sandbox;
-  std::string command;
-  ASSERT_EQ(generate_base_folder("tiny", sandbox / "base", command), 0) << command;
-  // The program names its files from its working directory, which the
-  // system gives without symbolic links; so does strace for a descriptor.
-  const fs::path base = fs::canonical(sandbox / "base");
+// Runs tarvek2 in `base` under strace; the renames and fsyncs it made.
+void traced_run(const ScratchFolder& sandbox, const fs::path& base, std::vector<Event>& events) {
   const fs::path trace = sandbox / "trace";
-
   // The leak check of a sanitizer build traces the process itself, which
   // strace already does: it is switched off for this run.
   pid_t pid = start_program(
@@ -82,7 +75,66 @@ TEST(DurableOrder, ReportsAndFoldersReachTheDiskBeforeTheXmlFile) {
       sandbox / "stdout", sandbox / "stderr");
   ASSERT_TRUE(exited_cleanly(wait_for(pid, std::chrono::minutes(5))))
       << "strace (installed by test.sh) or the program failed: " << read_file(sandbox / "stderr");
-  const std::vector<Event> events = events_of(read_file(trace));
+  events = events_of(read_file(trace));
+}
+
+// The files the month of the XML file `xml` put in place before it: its CSV
+// copy and the reports it has.
+std::vector<fs::path> files_beside(const fs::path& xml, const std::string& tag) {
+  const fs::path year = xml.parent_path(), info = year / "info";
+  std::vector<fs::path> beside = {year / ("export_" + tag + ".csv")};
+  for (const char* report : {"debug_", "ungueltig_", "ignoriert_"})
+    if (fs::exists(info / (report + tag + ".csv"))) beside.push_back(info / (report + tag + ".csv"));
+  return beside;
+}
+
+// Steps 1 to 5 above for the month of the XML file `xml_file`.
+void expect_durable_month(const std::vector<Event>& events, const fs::path& xml_file, const std::string& tag) {
+  const fs::path year = xml_file.parent_path(), info = year / "info";
+  const std::ptrdiff_t xml = find_event(events, Event::kRename, xml_file.string());
+  ASSERT_GE(xml, 0) << "the XML file was not renamed into place";
+  const std::vector<fs::path> beside = files_beside(xml_file, tag);
+  ASSERT_GE(beside.size(), 3u) << "the month lacks its CSV copy or reports";
+
+  std::ptrdiff_t last_beside = -1;
+  for (const fs::path& file : beside) {
+    const std::ptrdiff_t at = find_event(events, Event::kRename, file.string());
+    ASSERT_GE(at, 0) << file << " was not renamed into place";
+    EXPECT_LT(at, xml) << file << " was renamed after the XML file";
+    last_beside = std::max(last_beside, at);
+  }
+  // The month's files began after the last XML file put in place before them.
+  std::size_t month_start = 0;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(xml); ++i)
+    if (events[i].kind == Event::kRename && fs::path(events[i].to).extension() == ".xml") month_start = i + 1;
+  for (const fs::path& file : beside) {
+    const std::ptrdiff_t at = find_event(events, Event::kRename, file.string());
+    bool flushed = find_event(events, Event::kFsync, events[at].from, 0, at) >= 0;
+    for (std::size_t i = month_start; i < static_cast<std::size_t>(at); ++i)
+      flushed = flushed || events[i].kind == Event::kSyncfs;
+    EXPECT_TRUE(flushed) << file << " not flushed before rename";
+  }
+  EXPECT_GE(find_event(events, Event::kFsync, events[xml].from, 0, xml), 0) << "XML file not synced before rename";
+  EXPECT_GE(find_event(events, Event::kFsync, info.string(), last_beside + 1, xml), 0)
+      << "info folder not synced between the last report and the XML file";
+  EXPECT_GE(find_event(events, Event::kFsync, year.string(), last_beside + 1, xml), 0)
+      << "year folder not synced between the last report and the XML file";
+  std::size_t next_rename = xml + 1;
+  while (next_rename < events.size() && events[next_rename].kind != Event::kRename) ++next_rename;
+  EXPECT_GE(find_event(events, Event::kFsync, year.string(), xml + 1, next_rename), 0)
+      << "year folder not synced after the XML file";
+}
+
+TEST(DurableOrder, ReportsAndFoldersReachTheDiskBeforeTheXmlFile) {
+  if (windows_programs()) GTEST_SKIP() << "traces the system calls with strace: Linux programs only";
+  const ScratchFolder sandbox;
+  std::string command;
+  ASSERT_EQ(generate_base_folder("tiny", sandbox / "base", command), 0) << command;
+  // The program names its files from its working directory, which the
+  // system gives without symbolic links; so does strace for a descriptor.
+  const fs::path base = fs::canonical(sandbox / "base");
+  std::vector<Event> events;
+  ASSERT_NO_FATAL_FAILURE(traced_run(sandbox, base, events));
 
   int months = 0;
   for (const auto& entry : fs::recursive_directory_iterator(base / "Export")) {
@@ -90,43 +142,8 @@ TEST(DurableOrder, ReportsAndFoldersReachTheDiskBeforeTheXmlFile) {
     if (entry.path().extension() != ".xml" || name.rfind("export_", 0) != 0) continue;
     ++months;
     const std::string tag = name.substr(7, 7);  // YYYY-MM
-    const fs::path year = entry.path().parent_path(), info = year / "info";
     SCOPED_TRACE(tag);
-
-    const std::ptrdiff_t xml = find_event(events, Event::kRename, entry.path().string());
-    ASSERT_GE(xml, 0) << "the XML file was not renamed into place";
-    std::vector<fs::path> beside = {year / ("export_" + tag + ".csv")};
-    for (const char* report : {"debug_", "ungueltig_", "ignoriert_"})
-      if (fs::exists(info / (report + tag + ".csv"))) beside.push_back(info / (report + tag + ".csv"));
-    ASSERT_GE(beside.size(), 3u) << "the month lacks its CSV copy or reports";
-
-    std::ptrdiff_t last_beside = -1;
-    for (const fs::path& file : beside) {
-      const std::ptrdiff_t at = find_event(events, Event::kRename, file.string());
-      ASSERT_GE(at, 0) << file << " was not renamed into place";
-      EXPECT_LT(at, xml) << file << " was renamed after the XML file";
-      last_beside = std::max(last_beside, at);
-    }
-    // The month's files began after the last XML file put in place before them.
-    std::size_t month_start = 0;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(xml); ++i)
-      if (events[i].kind == Event::kRename && fs::path(events[i].to).extension() == ".xml") month_start = i + 1;
-    for (const fs::path& file : beside) {
-      const std::ptrdiff_t at = find_event(events, Event::kRename, file.string());
-      bool flushed = find_event(events, Event::kFsync, events[at].from, 0, at) >= 0;
-      for (std::size_t i = month_start; i < static_cast<std::size_t>(at); ++i)
-        flushed = flushed || events[i].kind == Event::kSyncfs;
-      EXPECT_TRUE(flushed) << file << " not flushed before rename";
-    }
-    EXPECT_GE(find_event(events, Event::kFsync, events[xml].from, 0, xml), 0) << "XML file not synced before rename";
-    EXPECT_GE(find_event(events, Event::kFsync, info.string(), last_beside + 1, xml), 0)
-        << "info folder not synced between the last report and the XML file";
-    EXPECT_GE(find_event(events, Event::kFsync, year.string(), last_beside + 1, xml), 0)
-        << "year folder not synced between the last report and the XML file";
-    std::size_t next_rename = xml + 1;
-    while (next_rename < events.size() && events[next_rename].kind != Event::kRename) ++next_rename;
-    EXPECT_GE(find_event(events, Event::kFsync, year.string(), xml + 1, next_rename), 0)
-        << "year folder not synced after the XML file";
+    expect_durable_month(events, entry.path(), tag);
   }
   EXPECT_EQ(months, 12) << "the generated folder should give twelve months";
 }
