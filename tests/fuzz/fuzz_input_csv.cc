@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_common.h"
+#include "fuzz_reference.h"
 #include "ledger/balance_rows.h"
 #include "ledger/input_csv.h"
 #include "table/error.h"

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_common.h"
+#include "fuzz_reference.h"
 #include "ledger/input_csv.h"
 #include "output/report_csv.h"
 #include "table/error.h"

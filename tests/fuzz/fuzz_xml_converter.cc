@@ -15,7 +15,7 @@
 
 #include <pugixml.hpp>
 
-#include "fuzz_common.h"
+#include "fuzz_reference.h"
 #include "ledger/file_reader.h"
 #include "output/converters.h"
 #include "table/error.h"
