@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "export/tarvek.h"
 #include "table/error.h"
@@ -60,6 +63,52 @@ TEST_F(SchedulerRun, BatchPrintsEveryCustomerFolderAndSkipsFiles) {
   std::ostringstream out;
   tarvek_main(base_.string(), out, fixed_clock(2024, 1, 2));
   EXPECT_EQ(out.str(), "kunde_a\n");
+}
+
+// With keep-going every failing customer folder is reported on its own line,
+// the others are exported, and the batch's error names every failing folder,
+// in the order they were visited.
+TEST_F(SchedulerRun, KeepGoingNamesEveryFailingCustomerFolder) {
+  const std::vector<std::set<std::string>> failing_sets = {{}, {"b"}, {"a", "c"}, {"a", "b", "c"}};
+  for (std::size_t i = 0; i < failing_sets.size(); ++i) {
+    const std::set<std::string>& failing = failing_sets[i];
+    const fs::path root = base_ / std::to_string(i);
+    for (const char* name : {"a", "b", "c"}) {
+      const fs::path folder = root / "quillor/Kunden" / name;
+      fs::create_directories(folder);
+      if (failing.count(name) > 0) continue;  // no data: fails at its first month
+      fs::create_directories(folder / "Export/2023");
+      TARVEK done(folder.string(), fixed_clock(2024, 1, 2));
+      for (const auto& [y, m] : done.trailing_periods()) std::ofstream(done.export_filename_for_period(y, m)) << "x";
+    }
+    std::ostringstream out, report;
+    const KeepGoing keep_going{report, "tarvek"};
+    std::string error;
+    try {
+      tarvek_main(root.string(), out, fixed_clock(2024, 1, 2), &keep_going);
+    } catch (const Error& e) {
+      error = e.what();
+    }
+    std::vector<std::string> visited, reported;
+    std::istringstream lines(out.str()), report_lines(report.str());
+    for (std::string line; std::getline(lines, line);) visited.push_back(line);
+    for (std::string line; std::getline(report_lines, line);) reported.push_back(line);
+    ASSERT_EQ(std::set<std::string>(visited.begin(), visited.end()), (std::set<std::string>{"a", "b", "c"}));
+    std::string names;
+    std::size_t at = 0;
+    for (const std::string& name : visited) {
+      if (failing.count(name) == 0) continue;
+      names += (names.empty() ? "" : ", ") + name;
+      ASSERT_LT(at, reported.size()) << name;
+      EXPECT_EQ(reported[at++].rfind("tarvek: " + name + ": ", 0), 0u) << reported[at - 1];
+    }
+    EXPECT_EQ(reported.size(), failing.size()) << report.str();
+    const std::string summary =
+        failing.empty() ? ""
+                        : std::to_string(failing.size()) +
+                              (failing.size() == 1 ? " customer folder failed: " : " customer folders failed: ") + names;
+    EXPECT_EQ(error, summary);
+  }
 }
 
 TEST_F(SchedulerRun, CustomerPathThatIsAFileExportsNothing) {
