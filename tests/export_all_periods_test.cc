@@ -79,7 +79,7 @@ TEST_F(SchedulerRun, KeepGoingNamesEveryFailingCustomerFolder) {
       if (failing.count(name) > 0) continue;  // no data: fails at its first month
       fs::create_directories(folder / "Export/2023");
       TARVEK done(folder.string(), fixed_clock(2024, 1, 2));
-      for (const auto& [y, m] : done.trailing_periods()) std::ofstream(done.export_filename_for_period(y, m)) << "x";
+      for (const Period& p : done.trailing_periods()) std::ofstream(period_files(done.base_dir, p).xml) << "x";
     }
     std::ostringstream out, report;
     const KeepGoing keep_going{report, "tarvek"};

@@ -28,7 +28,7 @@ Column period_column(const std::vector<std::string>& keys, bool mixed) {
 }
 
 // The fiscal year from January; March 2023 exported.
-const FilterKeys kMarch = filter_keys("2023", "03", "01");
+const FilterKeys kMarch = filter_keys(Period(2023, 3), kFirstMonthOfFinancialYear);
 
 TEST(PeriodClasses, RowsOfEachClassInRowOrderForTextAndMixedColumns) {
   const std::vector<std::string> keys = {"202300", "202201", "202200", "202302", "202304",
