@@ -51,7 +51,24 @@ TEST(FigureText, AbsentFiguresAreADash) {
   EXPECT_EQ(count_text(0), "0");
   EXPECT_EQ(count_text(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615");
   EXPECT_EQ(total_text(std::nullopt), "-");
-  EXPECT_EQ(total_text(-0.5), "-0.50");
+}
+
+TEST(FigureText, AmountsWithADecimalCommaAndExactJson) {
+  const struct {
+    double x;
+    std::string text, json;
+  } cases[] = {
+      {-0.5, "-0,50", "-0.5"},
+      {-0.001, "0,00", "0.0"},
+      {-137187.12999999998, "-137187,13", "-137187.13"},
+      {1e16, "10000000000000000,00", "\"10000000000000000.00\""},
+      {std::numeric_limits<double>::infinity(), "inf", "null"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(total_text(c.x), c.text) << c.x;
+    EXPECT_EQ(total_json(c.x).dump(), c.json) << c.x;
+  }
+  EXPECT_EQ(total_json(std::nullopt).dump(), "null");
 }
 
 }  // namespace

@@ -150,6 +150,37 @@ TEST(UnmappedReport, AccountsAndGrandTotal) {
   }
 }
 
+TEST(UnmappedReport, StatisticsAccountsAddUpInUnits) {
+  const struct {
+    const char* name;
+    std::string csv;
+    double euros, units;
+  } cases[] = {
+      {"both kinds", unmapped_report({{"H-4999-1", "-1000,25"}, {"H-4999_STK-1", "3,0"}, {"01-02-8990_STK-11-01-01", "1,0"}},
+                                     "-996,25"),
+       -1000.25, 4.0},
+      {"empty cells and missing marks count for nothing", unmapped_report({{"H-1", ""}, {"H-123_STK-1", "NA"}}, ""), 0.0,
+       0.0},
+      {"no report rows", unmapped_report({}, "0,0"), 0.0, 0.0},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder dir;
+    const fs::path file = dir.path() / "ignoriert_2024-03.csv";
+    write_file(file, c.csv);
+    const std::optional<UnmappedFigures> got = read_unmapped_report(file.string());
+    ASSERT_TRUE(got.has_value()) << c.name;
+    EXPECT_EQ(got->euros, c.euros) << c.name;
+    EXPECT_EQ(got->units, c.units) << c.name;
+  }
+  const struct {
+    std::string account;
+    bool statistics;
+  } spellings[] = {{"H-8100_STK-1", true}, {"01-01-0861_STK-00-00-00", true}, {"1-234_STK--567_STK-8", true},
+                   {"H-81_STK-1", false},   {"8100_STK-1", false},            {"H-8100_STK", false},
+                   {"H-8100-1", false},     {"H-x100_STK-1", false}};
+  for (const auto& s : spellings) EXPECT_EQ(is_statistics_spelling(s.account), s.statistics) << s.account;
+}
+
 TEST(UnmappedReport, AbsentIsNoFigureAndMalformedIsAnError) {
   ScratchFolder dir;
   EXPECT_EQ(read_unmapped_report((dir.path() / "absent.csv").string()), std::nullopt);
@@ -160,6 +191,7 @@ TEST(UnmappedReport, AbsentIsNoFigureAndMalformedIsAnError) {
       {"header only", "Konto_Nr_H\xE4ndler;CumulatedYear\r\n"},
       {"total with a point", unmapped_report({}, "1.5")},
       {"total with text after it", unmapped_report({}, "1,5 EUR")},
+      {"an account's amount with text after it", unmapped_report({{"H-1", "1,5 EUR"}}, "1,5")},
       {"unclosed quote", "Konto_Nr_H\xE4ndler;CumulatedYear\r\n\"H-1;1,0\r\n"},
   };
   for (const auto& [name, csv] : bad) {

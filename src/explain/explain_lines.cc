@@ -4,22 +4,16 @@
 
 #include "ledger/csv_records.h"
 #include "platform/folder.h"
+#include "platform/tuning.h"
 #include "table/error.h"
 
 namespace tarvek {
-
-namespace {
-
-// Pieces of the size the input reader uses.
-constexpr std::size_t kPieceBytes = 1u << 20;
-
-}  // namespace
 
 std::vector<FileRow> read_file_rows(const std::string& path, const std::vector<std::size_t>& data_rows,
                                     const std::vector<std::string_view>& names) {
   std::vector<FileRow> out;
   if (data_rows.empty()) return out;
-  FileRecords records(path, kPieceBytes);
+  FileRecords records(path, kExplainPieceBytes);
   if (!records.next()) throw Error(platform::shown_path(path) + ": no columns (the file is empty or blank)");
   // A repeated header name stands for the first field of that name.
   std::vector<std::optional<std::size_t>> positions;

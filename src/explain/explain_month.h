@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,14 +14,18 @@
 #include "export/month_plan.h"
 #include "export/month_trace.h"
 #include "export/tarvek.h"
+#include "mapping/records.h"
 #include "ledger/period.h"
 #include "table/table.h"
 
 namespace tarvek {
 
-// Marks the rows of the working table before the rules whose rule writes
-// are kept (MonthTrace::watch).
-using WatchRows = std::function<std::vector<std::uint8_t>(const MonthTrace& trace, const Table& before_rules)>;
+// Whose rule writes a month worked out for explaining keeps: the rows of
+// these SKR51 accounts, or every row.
+struct RuleWatch {
+  std::vector<std::string> accounts;
+  bool every_row = false;
+};
 
 struct ExplainedMonth {
   std::string base_dir;
@@ -36,7 +39,6 @@ struct ExplainedMonth {
   // The record of each row of the validated working table (a row of
   // `records`); kNoRecord for a row that failed validation.
   std::vector<std::size_t> record_of_row;
-  static constexpr std::size_t kNoRecord = SIZE_MAX;
 
   // The validated working table.
   const Table& working() const { return *plan.working; }
@@ -45,9 +47,12 @@ struct ExplainedMonth {
 };
 
 // Works `period` out with the stages of `run`, keeping the rule writes of
-// the rows `watch` marks (none when null). Throws the month's failure as the
+// the rows `watch` names. Throws the month's failure as the
 // export reports it, and Error "<year>-<month>: no data ..." for a month
 // without data.
-ExplainedMonth explain_month(TARVEK& run, const Period& period, WatchRows watch);
+ExplainedMonth explain_month(TARVEK& run, const Period& period, const RuleWatch& watch = {});
+
+// The same, nullopt for a month without data.
+std::optional<ExplainedMonth> explain_month_if_data(TARVEK& run, const Period& period, const RuleWatch& watch = {});
 
 }  // namespace tarvek

@@ -13,17 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "explain/explain_cells.h"
 #include "explain/explain_month.h"
 #include "explain/explain_select.h"
 
 namespace tarvek {
-
-// An amount in euros as the run holds it; nullopt: missing.
-using Amount = std::optional<double>;
-// Amounts by column name, in column order.
-using Values = std::vector<std::pair<std::string, Amount>>;
-// Texts by name, in order; nullopt: missing.
-using Texts = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 enum class BookingKind { kOpening, kWindow, kStatistics };
 // "opening", "window", "statistics".
@@ -40,7 +34,16 @@ struct RoadBalanceRow {
   // them; nullopt where the file has no such field.
   std::array<std::optional<std::string>, 4> fields;
   Amount amount, quantity;  // as the run took them
+  // Why the month made no booking of the row; nullopt: it made one.
+  std::optional<std::string> left_out;
 };
+
+// The reasons a balance row of the key makes no booking of the month.
+inline constexpr std::string_view kLeftOutProfitAndLoss =
+    "opening row of a profit-and-loss account: only balance accounts carry into the year";
+inline constexpr std::string_view kLeftOutZero = "amount and quantity both 0";
+inline constexpr std::string_view kLeftOutZeroOpening = "opening amount 0";
+inline constexpr std::string_view kLeftOutPeriod = "period outside the month's window";
 
 struct RoadBooking {
   BookingKind kind = BookingKind::kWindow;
@@ -77,6 +80,9 @@ struct RoadWorkingRow {
   std::string skr51_account;
   Values cells;  // the pivot's cells: period columns and CumulatedYear
   Values share;  // the part of them that the key's bookings make
+  // A dealer account's row: the other dealer accounts whose bookings make
+  // the rest of its cells, in order of their first booking.
+  std::vector<std::string> other_dealer_accounts;
   Texts segments_before;  // the six segments as split from the account
   std::string make_after_join;
   std::optional<std::string> make_code;  // nullopt: the make has no entry in the make list
@@ -94,6 +100,7 @@ struct RoadContributor {
 struct RoadRecord {
   std::vector<std::pair<std::string, std::string>> leaves;  // element name and text, as the XML writes them
   std::vector<RoadContributor> contributors;
+  bool on_disk_only = false;  // a record of the month's XML file that the month no longer makes
   // The leaf text of `name`; "" when the record has none.
   std::string leaf(std::string_view name) const;
 };
@@ -114,6 +121,8 @@ struct Road {
   // Where the month's XML file on disk disagrees with the records worked
   // out now (explain_disk.h); nullopt when it agrees.
   std::optional<std::string> disk_note;
+  bool disk_agrees = true;  // false: the records show the values worked out now, not the file's
+  bool disk_only = false;   // a CostAccountingString that only the XML file on disk holds
 };
 
 // The road of the selected bookings and accounts through `month`. The file

@@ -45,18 +45,18 @@ std::string_view key_kind_name(KeyKind kind) {
   return kNames[static_cast<std::size_t>(kind)];
 }
 
-std::optional<Selection> select_dealer_account(const MonthTrace& trace, std::string_view key) {
-  const Table& bookings = trace.bookings.bookings;
-  const Column& balance_dealer = trace.balances->rows.at(names::kDealerAccount);
-  const TextMatch in_balance_rows(balance_dealer, key);
-  Selection out;
-  out.kind = KeyKind::kDealerAccount;
-  for (const std::vector<std::uint32_t>* rows : {&trace.bookings.opening_sources, &trace.bookings.window_sources})
-    for (std::uint32_t r : *rows)
-      if (in_balance_rows(r)) out.balance_rows.push_back(r);
-  std::sort(out.balance_rows.begin(), out.balance_rows.end());
+namespace {
 
-  out.dealer_accounts.emplace_back(key);
+// The rows of `rows` whose dealer account matches, appended to `out`.
+void add_matching(const std::vector<std::uint32_t>& rows, const TextMatch& match, std::vector<std::size_t>& out) {
+  for (std::uint32_t r : rows)
+    if (match(r)) out.push_back(r);
+}
+
+// The bookings under the key or made from its balance rows; the statistics
+// spellings they carry join the key's name in `out`. False when there is none.
+bool pick_bookings(const MonthTrace& trace, const TextMatch& in_balance_rows, std::string_view key, Selection& out) {
+  const Table& bookings = trace.bookings.bookings;
   const Column& dealer = bookings.at(names::kDealerAccount);
   const TextMatch in_bookings(dealer, key);
   const std::vector<std::uint32_t>& source = trace.bookings.source_rows;
@@ -71,13 +71,49 @@ std::optional<Selection> select_dealer_account(const MonthTrace& trace, std::str
                        out.dealer_accounts.end())
       out.dealer_accounts.emplace_back(*account);
   }
-  if (!any && out.balance_rows.empty()) return std::nullopt;
+  return any;
+}
+
+// The key's rows of periods beginning with `year` that the month did not
+// look at, added to the rows it did, in row order.
+void add_rows_of_year(const MonthTrace& trace, const TextMatch& match, std::string_view year,
+                      std::vector<std::size_t>& rows) {
+  const Column& period = trace.balances->rows.at(names::kBookkeepPeriod);
+  std::vector<std::size_t> more;
+  for (std::size_t r = 0; r < period.size(); ++r) {
+    if (!match(r) || std::binary_search(rows.begin(), rows.end(), r)) continue;
+    const std::optional<std::string_view> key = period.text_or_missing(r);
+    if (key && key->starts_with(year)) more.push_back(r);
+  }
+  rows.insert(rows.end(), more.begin(), more.end());
+  std::sort(rows.begin(), rows.end());
+}
+
+}  // namespace
+
+std::string_view key_kind_title(KeyKind kind) {
+  constexpr std::array<std::string_view, 3> kTitles = {"dealer account", "SKR51 account", "CostAccountingString"};
+  return kTitles[static_cast<std::size_t>(kind)];
+}
+
+std::optional<Selection> select_dealer_account(const MonthTrace& trace, std::string_view key, std::string_view year) {
+  const TextMatch in_balance_rows(trace.balances->rows.at(names::kDealerAccount), key);
+  Selection out;
+  out.kind = KeyKind::kDealerAccount;
+  const BookingSet& set = trace.bookings;
+  for (const std::vector<std::uint32_t>* rows : {&set.opening_sources, &set.window_sources, &set.opening_left_out})
+    add_matching(*rows, in_balance_rows, out.balance_rows);
+  std::sort(out.balance_rows.begin(), out.balance_rows.end());
+  out.dealer_accounts.emplace_back(key);
+  if (!pick_bookings(trace, in_balance_rows, key, out) && out.balance_rows.empty()) return std::nullopt;
+  add_rows_of_year(trace, in_balance_rows, year, out.balance_rows);
 
   const Column& skr = trace.translation->translation.at(names::kSkrAccount);
   out.translations.assign(skr.size(), 0);
+  for (std::uint32_t t : trace.translation->index.rows_of(key)) out.translations[t] = 1;
   std::vector<std::string> accounts;
   trace.join->for_each([&](std::uint32_t b, std::uint32_t t) {
-    if (!out.bookings[b] || out.translations[t]) return;
+    if (!out.bookings[b]) return;
     out.translations[t] = 1;
     accounts.emplace_back(skr.text(t));
   });
@@ -103,8 +139,7 @@ Selection select_accounts(const MonthTrace& trace, std::vector<std::string> acco
   return out;
 }
 
-std::optional<Selection> select_key(const MonthTrace& trace, std::string_view key) {
-  if (std::optional<Selection> dealer = select_dealer_account(trace, key)) return dealer;
+std::optional<Selection> select_skr51_account(const MonthTrace& trace, std::string_view key) {
   const Column& keys = trace.pivot_keys;
   // The last key is the total row's.
   const TextMatch is_key(keys, key);

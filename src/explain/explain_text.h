@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "explain/explain_road.h"
 #include "explain/explain_totals.h"
@@ -12,6 +13,10 @@ namespace tarvek {
 
 // The road as text, ending with a line end; never fails.
 std::string road_text(const Road& road);
+
+// The roads of every view of one key, one after the other after a line that
+// names them when there are several; never fails.
+std::string views_text(const std::vector<Road>& views);
 
 // The reconciliation as text, ending with a line end; never fails.
 std::string totals_text(const MonthTotals& totals);

@@ -27,6 +27,9 @@ struct Reconciliation {
 struct MonthTotals {
   std::string month;  // "2024-03"
   Reconciliation euros, units;
+  std::size_t records = 0;            // the Record elements of the month's document
+  std::size_t invalid_rows = 0;       // the rows of the invalid-rows file, the pivot's total row left out
+  std::size_t unmapped_accounts = 0;  // the dealer accounts of the unmapped-account report
 };
 
 // The reconciliation of a month worked out for explaining; never fails.

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,9 +19,10 @@
 namespace tarvek {
 
 struct MonthTrace {
-  // Set by the caller: the rows of the working table before the rules whose
-  // writes the rules record (one mark per row); null: none.
-  std::function<std::vector<std::uint8_t>(const MonthTrace& trace, const Table& before_rules)> watch;
+  // Set by the caller: the SKR51 accounts whose rows of the working table
+  // have their rule writes kept; every row's with `watch_every_row`.
+  std::vector<std::string> watched_accounts;
+  bool watch_every_row = false;
 
   // The run's inputs, which outlive the month: the balance rows with their
   // files, and the translation table with its rows' data rows in the file.
@@ -45,5 +45,9 @@ struct MonthTrace {
   // The rules' writes into the watched rows.
   RuleTrace rules;
 };
+
+// One mark per row of `before_rules` (a working table with Konto_Nr_SKR51):
+// set where the trace watches the row's account, or every row.
+std::vector<std::uint8_t> watched_rows(const MonthTrace& trace, const Table& before_rules);
 
 }  // namespace tarvek

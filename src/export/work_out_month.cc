@@ -191,10 +191,8 @@ void TARVEK::classify_and_correct(MonthPlan& out, Table& working, const std::vec
   RuleTrace* rule_trace = nullptr;
   if (trace != nullptr) {
     trace->before_rules = working;
-    if (trace->watch) {
-      trace->rules.watched = trace->watch(*trace, working);
-      rule_trace = &trace->rules;
-    }
+    trace->rules.watched = watched_rows(*trace, working);
+    rule_trace = &trace->rules;
   }
   DebugSums sums = debug_sums(working);
   out.log_info(render_table(sums.by_kind, kLogRendering));

@@ -82,19 +82,20 @@ void rename_statistics_rows(Column& dealer, std::size_t first, StatisticsSpellin
     if (missing.empty() || !missing[i]) dealer.mutable_codes()[i] = spellings.of(dealer, dealer.codes()[i]);
 }
 
-// The opening rows (of `opening`) that belong to balance accounts; an
-// opening row without dealer account fails naming it.
-std::vector<Row> balance_account_rows(const Column& dealer, const std::vector<Row>& opening, const RowOrigin& origin) {
-  std::vector<Row> out;
+// Parts the rows of `opening` into those of balance accounts (out.rows) and
+// the others (out.left_out); an opening row without dealer account fails
+// naming it.
+void balance_account_rows(const Column& dealer, const std::vector<Row>& opening, const RowOrigin& origin,
+                          MonthOpening& out) {
   // Each account is tested once: an account has a row in most periods.
   DistinctTextMap is_balance(dealer, [](std::string_view account, std::size_t) { return is_balance_account(account); });
   for (Row r : opening) {
     if (dealer.is_missing(r))
       throw Error(origin.describe(r) + ": opening row without a dealer account '" +
                   std::string(names::kDealerAccount) + "'");
-    if (is_balance(r)) out.push_back(r);
+    if (is_balance(r)) out.rows.push_back(r);
+    else out.left_out.push_back(r);
   }
-  return out;
 }
 
 // The balance rows of a month's bookings in their order, with their amounts:
@@ -175,7 +176,7 @@ MonthOpening month_opening(const Table& balance_rows, const BalanceAmounts& amou
   MonthOpening out;
   out.prev_year_closed = !classes.opening.empty();
   const std::vector<Row>& opening = out.prev_year_closed ? classes.opening : classes.prev_year;
-  out.rows = balance_account_rows(balance_rows.at(names::kDealerAccount, what), opening, origin);
+  balance_account_rows(balance_rows.at(names::kDealerAccount, what), opening, origin, out);
 
   amounts.require_money_columns(what);
   out.amounts.reserve(out.rows.size());
@@ -217,6 +218,7 @@ BookingSet assemble_bookings(const Table& balance_rows, const BalanceAmounts& am
   set.window_begin = rows.window_begin;
   set.statistics_begin = rows.statistics_begin;
   set.opening_sources = std::move(opening.rows);
+  set.opening_left_out = std::move(opening.left_out);
   set.window_sources = std::move(opening.window);
   set.prev_year_closed = opening.prev_year_closed;
   set.opening_balance = opening.balance;

@@ -29,6 +29,9 @@ struct BookingSet {
   // those whose amount was zero included, in row order.
   std::vector<std::uint32_t> opening_sources;
   std::vector<std::uint32_t> window_sources;
+  // The rows that were opening rows but for their dealer account, which is
+  // no balance account, in row order.
+  std::vector<std::uint32_t> opening_left_out;
   bool prev_year_closed = false;
   double opening_balance = 0.0;
 };
@@ -61,6 +64,7 @@ class StatisticsSpellings {
 struct MonthOpening {
   bool prev_year_closed = false;  // explicit opening rows; else the previous fiscal year's rows
   std::vector<std::uint32_t> rows;             // the opening rows of balance accounts, in row order
+  std::vector<std::uint32_t> left_out;         // the other opening rows (P&L accounts), in row order
   std::vector<std::optional<double>> amounts;  // the money amount of each
   std::vector<std::uint32_t> window;           // the rows of the fiscal year up to the month
   double balance = 0.0;                        // the plain sum of the amounts, cent-rounded

@@ -13,8 +13,6 @@
 
 namespace tarvek {
 
-namespace {
-
 // Digits: 0 to 9 and the Latin-1 superscripts one, two and three.
 bool all_digits(std::string_view s) {
   if (s.empty()) return false;
@@ -22,6 +20,8 @@ bool all_digits(std::string_view s) {
     if (!(is_digit(static_cast<char>(c)) || c == 0xB9 || c == 0xB2 || c == 0xB3)) return false;
   return true;
 }
+
+namespace {
 
 // The account of an export key is four digits.
 constexpr std::size_t kAccountDigits = 4;
@@ -117,7 +117,7 @@ Table invalid_rows(const Table& t) {
   return out;
 }
 
-Table records_table(const Table& t) {
+Table records_table(const Table& t, std::vector<std::size_t>* record_of_row) {
   std::vector<const Column*> keys;
   for (std::string_view k : ACCOUNT_INFO) keys.push_back(&t.at(k));
   const std::vector<const Column*> amounts = amount_columns(t);
@@ -131,6 +131,11 @@ Table records_table(const Table& t) {
   // of the seven keys.
   const TextGroups groups = group_by_texts(keys, t.rows(), numeric.flags());
   const std::size_t ng = groups.size();
+  if (record_of_row != nullptr) {
+    record_of_row->assign(t.rows(), kNoRecord);
+    for (std::size_t g = 0; g < ng; ++g)
+      for (std::size_t i = groups.starts[g]; i < groups.starts[g + 1]; ++i) (*record_of_row)[groups.rows[i]] = g;
+  }
   Table out;
   // A group's keys are those of its first row, copied as codes.
   std::vector<std::uint32_t> first_rows(ng);

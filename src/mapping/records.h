@@ -3,6 +3,8 @@
 // seven export keys, and the report of dealer accounts without translation.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,10 @@
 #include "table/table.h"
 
 namespace tarvek {
+
+// Whether `s` is not empty and all digits as the validation counts them:
+// 0 to 9 and the Latin-1 superscripts one, two and three.
+bool all_digits(std::string_view s);
 
 // Renames the six segment columns to Make, Site, Account, Origin,
 // SalesChannel, CostCarrier, then appends CostAccountingString and IsNumeric.
@@ -24,9 +30,14 @@ std::optional<std::string> validation_failure(const Table& validated, std::size_
 // Rows whose IsNumeric is false, without row label.
 Table invalid_rows(const Table& working);
 
+// The record of a working row that failed validation.
+inline constexpr std::size_t kNoRecord = SIZE_MAX;
+
 // Valid rows grouped by ACCOUNT_INFO in text order: compensated sums of the
 // period columns and CumulatedYear, counts of the pure flags, Decimals 2.
-Table records_table(const Table& working);
+// With `record_of_row`, also the record (row of the result) that each
+// working row went into, kNoRecord for an invalid row.
+Table records_table(const Table& working, std::vector<std::size_t>* record_of_row = nullptr);
 
 // The bookings whose dealer account has no translation (a dealer account
 // that is missing has none), as the join `order` of `bookings` found them;

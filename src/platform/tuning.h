@@ -33,6 +33,16 @@ inline constexpr std::size_t kJoinedTextRoomFactor = 2;
 // first file's line density suggests, for the same reason.
 inline constexpr std::size_t kAmountRoomPercent = 110;
 
+// Reading the outputs again
+
+// tarvek-explain reads the lines of a few rows of an input file again in
+// pieces of the input reader's size: the rows it shows may stand anywhere
+// in a file of hundreds of megabytes.
+inline constexpr std::size_t kExplainPieceBytes = kReadPieceBytes;
+// tarvek-status reads a month's files in pieces of this size: a report of a
+// dealer group can hold hundreds of megabytes, a log is a few kilobytes.
+inline constexpr std::size_t kStatusPieceBytes = std::size_t{1} << 20;
+
 // Tables
 
 // Texts are kept in blocks of this size: most texts are short, so a block

@@ -10,6 +10,8 @@
 #include "ledger/file_reader.h"
 #include "ledger/number_scan.h"
 #include "platform/folder.h"
+#include "table/compensated_sum.h"
+#include "table/digits.h"
 #include "table/error.h"
 #include "table/names.h"
 #include "table/table.h"
@@ -85,33 +87,61 @@ bool log_ends_with_no_data(const std::string& path) {
   return tail.size() == entry.size() || tail[tail.size() - entry.size() - 1] == '\n';
 }
 
+bool is_statistics_spelling(std::string_view account) {
+  for (std::size_t at = account.find("_STK-"); at != std::string_view::npos; at = account.find("_STK-", at + 1)) {
+    std::size_t digits = 0;
+    while (digits < at && is_digit(account[at - digits - 1])) ++digits;
+    if (digits >= 3 && digits < at && account[at - digits - 1] == '-') return true;
+  }
+  return false;
+}
+
+namespace {
+
+// An amount of a report as the input files write amounts; nullopt for an
+// empty cell or a missing mark. Throws Error naming the file for any other
+// text that is no number.
+std::optional<double> report_amount(const std::string& path, std::string_view what, const std::string& cell) {
+  if (is_missing_field(cell)) return std::nullopt;
+  const NumberText number = scan_number(cell);
+  if (!number.ok) throw Error(platform::shown_path(path) + ": " + std::string(what) + " '" + cell + "' is not a number");
+  return parse_double(number);
+}
+
+}  // namespace
+
 std::optional<UnmappedFigures> read_unmapped_report(const std::string& path) {
   if (!regular_file_at(path)) return std::nullopt;
   FileRecords records(path, kStatusPieceBytes);
   std::vector<std::string> header, last;
+  std::optional<std::size_t> col;
+  CompensatedSum euros, units;
   std::uint64_t rows = 0;
+  // Each row is added once the next is read: the last one is the total row.
   while (records.next()) {
     const auto fields = records.fields();
+    if (rows >= 2) {
+      const std::string cell = *col < last.size() ? last[*col] : std::string();
+      if (const std::optional<double> v = report_amount(path, "CumulatedYear of " + last[0], cell))
+        (is_statistics_spelling(last[0]) ? units : euros).add(*v);
+    }
     (rows == 0 ? header : last).assign(fields.begin(), fields.end());
+    if (rows == 0) {
+      auto column = std::find(header.rbegin(), header.rend(), names::kCumulatedYear);
+      if (column == header.rend())
+        throw Error(platform::shown_path(path) + ": no column " + std::string(names::kCumulatedYear));
+      col = static_cast<std::size_t>(header.rend() - column) - 1;
+    }
     ++rows;
   }
   if (rows == 0) throw Error(platform::shown_path(path) + ": empty unmapped-account report");
-  auto column = std::find(header.rbegin(), header.rend(), names::kCumulatedYear);
-  if (column == header.rend())
-    throw Error(platform::shown_path(path) + ": no column " + std::string(names::kCumulatedYear));
-  const std::size_t col = static_cast<std::size_t>(header.rend() - column) - 1;
   if (rows < 2 || last.empty() || last[0] != names::kCumulatedYear)
     throw Error(platform::shown_path(path) + ": no total row " + std::string(names::kCumulatedYear) + " at the end");
-
   UnmappedFigures figures;
   figures.accounts = rows - 2;  // neither the header nor the total row
-  const std::string cell = col < last.size() ? last[col] : std::string();
-  // Read as an amount of an input file is: an empty cell or a missing mark
-  // is no total.
-  if (is_missing_field(cell)) return figures;
-  const NumberText number = scan_number(cell);
-  if (!number.ok) throw Error(platform::shown_path(path) + ": total '" + cell + "' is not a number");
-  figures.total = parse_double(number);
+  figures.euros = euros.value();
+  figures.units = units.value();
+  figures.total = report_amount(path, "total", *col < last.size() ? last[*col] : std::string());
   return figures;
 }
 

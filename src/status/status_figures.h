@@ -8,12 +8,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "platform/tuning.h"
 
 namespace tarvek {
-
-// The files are read in pieces of this size: a report of a dealer group can
-// hold hundreds of megabytes, a log is a few kilobytes.
-inline constexpr std::size_t kStatusPieceBytes = std::size_t{1} << 20;
 
 // The number of Record elements of the XML file at `path`: occurrences of
 // "<Record" followed by '>', '/' or white space, found by a byte scan over
@@ -31,13 +30,22 @@ bool log_ends_with_no_data(const std::string& path);
 struct UnmappedFigures {
   std::uint64_t accounts = 0;   // dealer accounts: the rows above the total row
   std::optional<double> total;  // CumulatedYear cell of the CumulatedYear row; nullopt when empty or a missing mark
+  // The CumulatedYear cells of the accounts' rows added up apart: those of
+  // statistics accounts (spelled "-<digits>_STK-" by the statistics rewrite)
+  // in units, the others in euros; empty cells and missing marks left out.
+  double euros = 0.0, units = 0.0;
 };
+
+// Whether a dealer account is spelled as the statistics rewrite spells the
+// statistics twin of a booking: a hyphen, three or more digits, "_STK", a
+// hyphen.
+bool is_statistics_spelling(std::string_view account);
 
 // The figures of the unmapped-account report at `path`, in the dialect and
 // number grammar of the input files. nullopt when no regular file stands
 // there; throws Error naming the file when it cannot be read, a quoted field
 // is not closed, it lacks the CumulatedYear column or total row, or its total
-// is no number.
+// or an account's CumulatedYear is no number.
 std::optional<UnmappedFigures> read_unmapped_report(const std::string& path);
 
 // The number of records below the header of the invalid-rows file at `path`

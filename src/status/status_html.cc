@@ -66,10 +66,23 @@ std::string coord(double x) {
 
 std::string month_text(const MonthStatus& m) { return m.period.text(); }
 
+// A path as a shell word: in single quotes unless it is plain.
+std::string shell_word(const std::string& path) {
+  const bool plain = !path.empty() && path.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                             "0123456789_./-+:,@") == std::string::npos;
+  if (plain) return path;
+  std::string out = "'";
+  for (char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// The figures of a month, and the command that accounts for them.
 std::string tooltip(const FolderStatus& f, const MonthStatus& m) {
   return f.name + " " + month_text(m) + ": " + std::string(state_name(m.state)) + "\nrecords: " +
          count_text(m.records) + "\nunmapped accounts: " + count_text(m.unmapped_accounts) +
-         "\nunmapped total: " + total_text(m.unmapped_total) + "\ninvalid rows: " + count_text(m.invalid_rows);
+         "\nunmapped euros: " + total_text(m.unmapped_euros) + "\nunmapped units: " + total_text(m.unmapped_units) +
+         "\ninvalid rows: " + count_text(m.invalid_rows) + "\naccounted for by: tarvek-explain --totals --month " +
+         month_text(m) + " " + shell_word(f.path);
 }
 
 constexpr std::string_view kStyle = R"css(
@@ -85,7 +98,7 @@ p { margin: .25rem 0; }
 .summary { font-weight: 600; }
 .legend { list-style: none; padding: 0; margin: .75rem 0; display: flex; flex-wrap: wrap; gap: .4rem 1.2rem; }
 .legend li { display: flex; align-items: center; gap: .4rem; }
-.scroll { overflow-x: auto; width: fit-content; max-width: 100%; border: 1px solid #e0e0e0; }
+.scroll { overflow-x: auto; overflow-y: hidden; width: fit-content; max-width: 100%; border: 1px solid #e0e0e0; }
 table.grid { border-collapse: collapse; font-variant-numeric: tabular-nums; }
 .grid th, .grid td { padding: 0; text-align: center; }
 .grid thead th { font-weight: 600; font-size: .8rem; padding: .2rem .1rem; background: #fafafa; }
@@ -108,6 +121,7 @@ svg.chart .zero { stroke: #424242; stroke-width: 1; }
 svg.chart .bar { fill: var(--bar); }
 svg.chart .bar.neg { fill: var(--bar-neg); }
 svg.chart .none { fill: #bdbdbd; }
+.no-chart { color: #555; font-size: .9rem; }
 @media (max-width: 40rem) {
   body { padding: .5rem; font-size: 14px; }
   .cell { width: 1.15rem; height: 1.4rem; line-height: 1.4rem; margin: 0; font-size: .7rem; }
@@ -174,50 +188,57 @@ void append_grid(std::string& out, const StatusReport& report) {
   out += "</tbody>\n</table>\n</div>\n";
 }
 
-// A bar per month that has a total, up from or down from the zero line,
-// scaled to the folder's own largest amounts.
+// The chart's frame in SVG user units.
+constexpr double kChartLeft = 44, kChartSlot = 24, kChartTop = 10, kChartPlot = 90, kChartBottom = 16;
+
+// One month's bar, up from or down from the zero line, or a dot when the
+// month has no unmapped-account report; its month below it.
+std::string month_bar(const MonthStatus& m, std::size_t i, double zero, double range, double height) {
+  const double x = kChartLeft + kChartSlot * static_cast<double>(i);
+  const std::string label = "<text x=\"" + coord(x + kChartSlot / 2) + "\" y=\"" + coord(height - 4) +
+                            "\" text-anchor=\"middle\">" + escape(m.period.month_text()) + "</text>";
+  if (!m.unmapped_euros)
+    return "<circle class=\"none\" cx=\"" + coord(x + kChartSlot / 2) + "\" cy=\"" + coord(zero) +
+           "\" r=\"1.5\"><title>" + escape(month_text(m)) + ": no unmapped-account report</title></circle>" + label +
+           "\n";
+  const double v = *m.unmapped_euros;
+  double h = std::isfinite(v) ? kChartPlot * std::fabs(v) / range : kChartPlot;
+  if (v != 0 && h < 1) h = 1;  // a small amount still shows
+  const double y = v > 0 ? zero - h : zero;
+  return "<rect class=\"bar" + std::string(v < 0 ? " neg" : "") + "\" data-month=\"" + escape(month_text(m)) +
+         "\" x=\"" + coord(x + 3) + "\" y=\"" + coord(y) + "\" width=\"" + coord(kChartSlot - 6) + "\" height=\"" +
+         coord(h) + "\"><title>" + escape(month_text(m) + ": " + total_text(v) + " euros") + "</title></rect>" + label +
+         "\n";
+}
+
+// A bar per month that has an unmapped amount in euros, scaled to the
+// folder's own largest amounts; one line instead for a folder that has none
+// in these months.
 void append_chart(std::string& out, const FolderStatus& f) {
-  constexpr double kLeft = 44, kSlot = 24, kTop = 10, kPlot = 90, kBottom = 16;
-  const double width = kLeft + kSlot * static_cast<double>(f.months.size()) + 4;
-  const double height = kTop + kPlot + kBottom;
+  const double width = kChartLeft + kChartSlot * static_cast<double>(f.months.size()) + 4;
+  const double height = kChartTop + kChartPlot + kChartBottom;
   double high = 0, low = 0;
   for (const MonthStatus& m : f.months)
-    if (m.unmapped_total && std::isfinite(*m.unmapped_total)) {
-      high = std::max(high, *m.unmapped_total);
-      low = std::min(low, *m.unmapped_total);
+    if (m.unmapped_euros && std::isfinite(*m.unmapped_euros)) {
+      high = std::max(high, *m.unmapped_euros);
+      low = std::min(low, *m.unmapped_euros);
     }
-  const double range = high - low > 0 ? high - low : 1.0;
-  const double zero = kTop + kPlot * high / range;
-
   out += "<figure data-folder=\"" + escape(f.name) + "\"><figcaption>" + escape(f.name) + "</figcaption>\n";
-  out += "<svg class=\"chart\" viewBox=\"0 0 " + coord(width) + " " + coord(height) +
-         "\" role=\"img\" aria-label=\"" + escape("unmapped total per month, " + f.name) + "\">\n";
-  out += "<text x=\"" + coord(kLeft - 4) + "\" y=\"" + coord(kTop + 3) + "\" text-anchor=\"end\">" +
-         escape(axis_text(high)) + "</text>";
-  out += "<text x=\"" + coord(kLeft - 4) + "\" y=\"" + coord(kTop + kPlot) + "\" text-anchor=\"end\">" +
-         escape(axis_text(low)) + "</text>\n";
-  for (std::size_t i = 0; i < f.months.size(); ++i) {
-    const MonthStatus& m = f.months[i];
-    const double x = kLeft + kSlot * static_cast<double>(i);
-    const std::string label = "<text x=\"" + coord(x + kSlot / 2) + "\" y=\"" + coord(height - 4) +
-                              "\" text-anchor=\"middle\">" + escape(m.period.month_text()) + "</text>";
-    if (!m.unmapped_total) {
-      out += "<circle class=\"none\" cx=\"" + coord(x + kSlot / 2) + "\" cy=\"" + coord(zero) +
-             "\" r=\"1.5\"><title>" + escape(month_text(m)) + ": no unmapped-account report</title></circle>" +
-             label + "\n";
-      continue;
-    }
-    const double v = *m.unmapped_total;
-    double h = std::isfinite(v) ? kPlot * std::fabs(v) / range : kPlot;
-    if (v != 0 && h < 1) h = 1;  // a small amount still shows
-    const double y = v > 0 ? zero - h : zero;
-    out += "<rect class=\"bar" + std::string(v < 0 ? " neg" : "") + "\" data-month=\"" + escape(month_text(m)) +
-           "\" x=\"" + coord(x + 3) + "\" y=\"" + coord(y) + "\" width=\"" + coord(kSlot - 6) + "\" height=\"" +
-           coord(h) + "\"><title>" + escape(month_text(m) + ": " + two_decimals(v)) + "</title></rect>" + label +
-           "\n";
+  if (high == low) {
+    out += "<p class=\"no-chart\">No unmapped amount in these months.</p></figure>\n";
+    return;
   }
-  out += "<line class=\"zero\" x1=\"" + coord(kLeft) + "\" x2=\"" + coord(width - 2) + "\" y1=\"" + coord(zero) +
-         "\" y2=\"" + coord(zero) + "\"/>\n</svg></figure>\n";
+  const double range = high - low;
+  const double zero = kChartTop + kChartPlot * high / range;
+  out += "<svg class=\"chart\" viewBox=\"0 0 " + coord(width) + " " + coord(height) +
+         "\" role=\"img\" aria-label=\"" + escape("unmapped euros per month, " + f.name) + "\">\n";
+  out += "<text x=\"" + coord(kChartLeft - 4) + "\" y=\"" + coord(kChartTop + 3) + "\" text-anchor=\"end\">" +
+         escape(axis_text(high)) + "</text>";
+  out += "<text x=\"" + coord(kChartLeft - 4) + "\" y=\"" + coord(kChartTop + kChartPlot) +
+         "\" text-anchor=\"end\">" + escape(axis_text(low)) + "</text>\n";
+  for (std::size_t i = 0; i < f.months.size(); ++i) out += month_bar(f.months[i], i, zero, range, height);
+  out += "<line class=\"zero\" x1=\"" + coord(kChartLeft) + "\" x2=\"" + coord(width - 2) + "\" y1=\"" +
+         coord(zero) + "\" y2=\"" + coord(zero) + "\"/>\n</svg></figure>\n";
 }
 
 }  // namespace
@@ -242,9 +263,10 @@ std::string status_html(const StatusReport& report) {
   out += "<main>\n<section>\n<h2>Months</h2>\n";
   append_legend(out);
   append_grid(out, report);
-  out += "</section>\n<section>\n<h2>Unmapped total per month</h2>\n";
-  out += "<p>Sum of the bookings of dealer accounts without translation (CumulatedYear of the unmapped-account "
-         "report); each chart has its own scale.</p>\n<div class=\"charts\">\n";
+  out += "</section>\n<section>\n<h2>Unmapped euros per month</h2>\n";
+  out += "<p>Sum of the bookings in euros of dealer accounts without translation (CumulatedYear of the "
+         "unmapped-account report, statistics accounts left out); each chart has its own scale.</p>\n"
+         "<div class=\"charts\">\n";
   for (const FolderStatus& f : report.folders) append_chart(out, f);
   out += "</div>\n</section>\n</main>\n</body>\n</html>\n";
   return out;

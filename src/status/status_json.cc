@@ -1,9 +1,8 @@
 #include "status/status_json.h"
 
-#include <cmath>
-
 #include <nlohmann/json.hpp>
 
+#include "status/status_figure_text.h"
 #include "table/error_text.h"
 
 namespace tarvek {
@@ -25,13 +24,12 @@ std::string status_json(const StatusReport& report) {
   for (const FolderStatus& f : report.folders) {
     Json months = Json::array();
     for (const MonthStatus& m : f.months) {
-      // JSON has no infinity.
-      const bool finite = m.unmapped_total && std::isfinite(*m.unmapped_total);
       months.push_back(Json{{"month", m.period.text()},
                             {"state", state_name(m.state)},
                             {"records", figure(m.records)},
                             {"unmapped_accounts", figure(m.unmapped_accounts)},
-                            {"unmapped_total", finite ? Json(*m.unmapped_total) : Json(nullptr)},
+                            {"unmapped_euros", total_json(m.unmapped_euros)},
+                            {"unmapped_units", total_json(m.unmapped_units)},
                             {"invalid_rows", figure(m.invalid_rows)}});
     }
     folders.push_back(Json{{"folder", utf8_text(f.name)}, {"months", std::move(months)}});

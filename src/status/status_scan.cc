@@ -45,9 +45,11 @@ MonthStatus scan_month(const std::string& base_dir, const Period& period) {
   }
   if (std::optional<UnmappedFigures> unmapped = read_unmapped_report(files.ignored)) {
     m.unmapped_accounts = unmapped->accounts;
-    m.unmapped_total = unmapped->total;
+    m.unmapped_euros = unmapped->euros;
+    m.unmapped_units = unmapped->units;
   }
-  m.invalid_rows = count_invalid_rows(files.invalid);
+  if (const std::optional<std::uint64_t> rows = count_invalid_rows(files.invalid))
+    m.invalid_rows = *rows > 0 ? *rows - 1 : 0;
   return m;
 }
 

@@ -41,8 +41,12 @@ struct MonthStatus {
   MonthState state = MonthState::kNotRun;
   std::optional<std::uint64_t> records;            // Record elements of the XML file
   std::optional<std::uint64_t> unmapped_accounts;  // dealer accounts of the unmapped-account report
-  std::optional<double> unmapped_total;            // its grand total (also nullopt when that cell is empty)
-  std::optional<std::uint64_t> invalid_rows;       // rows of the invalid-rows file
+  // Its accounts' amounts, in euros and apart in statistics units (the
+  // accounts with a statistics spelling), as tarvek-explain --totals adds them.
+  std::optional<double> unmapped_euros, unmapped_units;
+  // Rows of the invalid-rows file, the pivot's total row (always its last,
+  // never valid) left out as tarvek-explain --totals leaves it out.
+  std::optional<std::uint64_t> invalid_rows;
 };
 
 struct FolderStatus {

@@ -10,17 +10,18 @@ namespace tarvek {
 
 namespace {
 
-constexpr std::size_t kColumns = 6;
-constexpr std::array<const char*, kColumns> kHeadings = {"month",          "state",          "records", "unmapped_accounts",
-                                                         "unmapped_total", "invalid_rows"};
+constexpr std::size_t kColumns = 7;
+constexpr std::array<const char*, kColumns> kHeadings = {
+    "month", "state", "records", "unmapped_accounts", "unmapped_euros", "unmapped_units", "invalid_rows"};
 // Month and state read from the left, the figures are right-aligned.
-constexpr std::array<bool, kColumns> kLeft = {true, true, false, false, false, false};
+constexpr std::array<bool, kColumns> kLeft = {true, true, false, false, false, false, false};
 
 using Row = std::array<std::string, kColumns>;
 
 Row month_row(const MonthStatus& m) {
   return {m.period.text(),           std::string(state_name(m.state)), count_text(m.records),
-          count_text(m.unmapped_accounts), total_text(m.unmapped_total),     count_text(m.invalid_rows)};
+          count_text(m.unmapped_accounts), total_text(m.unmapped_euros),     total_text(m.unmapped_units),
+          count_text(m.invalid_rows)};
 }
 
 void append_table(std::string& out, const std::vector<Row>& rows) {
@@ -46,7 +47,8 @@ std::string status_text(const StatusReport& report) {
   for (const FolderStatus& f : report.folders) {
     out += f.name + "\n";
     std::vector<Row> rows;
-    rows.push_back(Row{kHeadings[0], kHeadings[1], kHeadings[2], kHeadings[3], kHeadings[4], kHeadings[5]});
+    rows.push_back(Row{kHeadings[0], kHeadings[1], kHeadings[2], kHeadings[3], kHeadings[4], kHeadings[5],
+                       kHeadings[6]});
     for (const MonthStatus& m : f.months) rows.push_back(month_row(m));
     append_table(out, rows);
     out += "\n";

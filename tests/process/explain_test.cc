@@ -1,13 +1,8 @@
-// tarvek-explain and tarvek --keep-going.
+// tarvek-explain as a program, and tarvek --keep-going.
 //
-// The core checks run over every month a base folder exports, on the golden
-// folders (tests/data/e2e_*) and on a generated dealer: for every record of
-// every XML file, the road of its CostAccountingString lists exactly the
-// records of the file with that key, with the leaves as the file has them,
-// and the values of its contributors add up to the record's leaves; every
-// dealer account of an unmapped-account report is explained as unmapped
-// with the CumulatedYear of its row there; and every month's reconciliation
-// has a difference of 0,00 in euros and in units.
+// The checks of every month a base folder exports (explain_checks.h) run
+// here on a generated dealer, which the generator writes as a child process;
+// the golden folders have them among the unit tests.
 //
 // The program itself is run for the text of one account (a golden file), the
 // reconciliation as JSON, a KEY found nowhere, the usage errors, the default
@@ -21,26 +16,15 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-#include <pugixml.hpp>
-
-#include "explain/explain_json.h"
-#include "explain/explain_key.h"
+#include "explain_checks.h"
 #include "export/clock.h"
-#include "export/tarvek.h"
-#include "ledger/csv_records.h"
-#include "output/hbv_xml.h"
-#include "output/xml_lines.h"
 #include "program_runs.h"
-#include "table/compensated_sum.h"
-#include "table/latin1.h"
-#include "table/number_text.h"
 
 namespace tarvek {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
+using testing::Json;
 using testing::Program;
 using testing::read_file;
 using testing::RunResult;
@@ -53,156 +37,6 @@ RunResult run_program_of(const std::string& binary, const std::vector<std::strin
                          const std::vector<std::string>& env, const fs::path& capture) {
   return run_program(Program{binary, args, cwd, env}, capture);
 }
-
-// The leaves of one Record: name and text (UTF-8), in document order.
-using Leaves = std::vector<std::pair<std::string, std::string>>;
-
-std::vector<Leaves> xml_records(const fs::path& xml) {
-  pugi::xml_document doc;
-  EXPECT_TRUE(doc.load_file(xml.c_str())) << xml;
-  std::vector<Leaves> out;
-  for (pugi::xml_node record : doc.child("HbvData").child("RecordList").children("Record")) {
-    Leaves leaves;
-    for (pugi::xml_node leaf : record.children()) leaves.emplace_back(leaf.name(), leaf.child_value());
-    out.push_back(std::move(leaves));
-  }
-  return out;
-}
-
-std::string leaf(const Leaves& leaves, const std::string& name) {
-  for (const auto& [n, text] : leaves)
-    if (n == name) return text;
-  return "";
-}
-
-// The months a base folder exported, from the names of its XML files.
-std::vector<Period> exported_months(const fs::path& base) {
-  std::vector<Period> out;
-  for (const auto& e : fs::recursive_directory_iterator(base / "Export")) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind("export_", 0) == 0 && e.path().extension() == ".xml")
-      out.push_back(*parse_period(name.substr(7, 7)).period);
-  }
-  std::sort(out.begin(), out.end(), [](const Period& a, const Period& b) { return a.text() < b.text(); });
-  return out;
-}
-
-// The rows of an unmapped-account report (the total row left out): dealer
-// account (Latin-1) and the text of its CumulatedYear.
-std::vector<std::pair<std::string, std::string>> report_rows(const fs::path& csv) {
-  std::vector<std::pair<std::string, std::string>> rows;
-  std::size_t cumulated = 0;
-  split_csv_records(read_file(csv), csv.string(), [&](std::vector<std::string>& fields, std::size_t line) {
-    if (line == 1) {
-      cumulated = static_cast<std::size_t>(std::find(fields.begin(), fields.end(), "CumulatedYear") - fields.begin());
-      return;
-    }
-    if (fields[0] != "CumulatedYear") rows.emplace_back(fields[0], fields.at(cumulated));
-  });
-  return rows;
-}
-
-Json road_of(TARVEK& run, const Period& month, const std::string& key) {
-  return Json::parse(road_json(explain_key(run, month, key)));
-}
-
-// The contributors' values of a record, added up as the records are, in
-// hundredths as the XML writes them.
-std::string contributors_sum(const Json& record, const std::string& column) {
-  CompensatedSum sum;
-  for (const Json& c : record["contributors"])
-    if (c["values"].contains(column) && !c["values"][column].is_null()) sum.add(c["values"][column].get<double>());
-  return xml_value_text(Cell::of_double(sum.value()));
-}
-
-// Every record of every exported month of `base`, through the road of its
-// CostAccountingString.
-void check_every_record(const fs::path& base) {
-  TARVEK run(base.string());
-  std::size_t checked = 0;
-  for (const Period& month : exported_months(base)) {
-    SCOPED_TRACE(month.text());
-    const std::vector<Leaves> records = xml_records(base / "Export" / month.year_text() /
-                                                    ("export_" + month.text() + ".xml"));
-    std::map<std::string, std::vector<const Leaves*>> by_key;
-    for (const Leaves& r : records) by_key[leaf(r, "CostAccountingString")].push_back(&r);
-    for (const auto& [key, wanted] : by_key) {
-      SCOPED_TRACE(key);
-      const Json road = road_of(run, month, key);
-      EXPECT_EQ(road["kind"], "record");
-      EXPECT_TRUE(road["note"].is_null()) << road["note"];
-      ASSERT_EQ(road["records"].size(), wanted.size());
-      for (std::size_t i = 0; i < wanted.size(); ++i) {
-        const Json& got = road["records"][i];
-        Leaves values;
-        for (const auto& [name, text] : got["values"].items()) values.emplace_back(name, text.get<std::string>());
-        EXPECT_EQ(values, *wanted[i]);
-        ASSERT_FALSE(got["contributors"].empty());
-        // The amounts follow Decimals.
-        bool amounts = false;
-        for (const auto& [name, text] : *wanted[i]) {
-          if (amounts) {
-            EXPECT_EQ(contributors_sum(got, name), text) << name;
-          }
-          amounts = amounts || name == "Decimals";
-        }
-        ++checked;
-      }
-    }
-  }
-  EXPECT_GT(checked, 0u);
-}
-
-// Every dealer account of every unmapped-account report, through its road.
-void check_every_unmapped_account(const fs::path& base) {
-  TARVEK run(base.string());
-  for (const Period& month : exported_months(base)) {
-    const fs::path report = base / "Export" / month.year_text() / "info" / ("ignoriert_" + month.text() + ".csv");
-    if (!fs::exists(report)) continue;
-    for (const auto& [account, cumulated] : report_rows(report)) {
-      SCOPED_TRACE(month.text() + " " + latin1_to_utf8(account));
-      const Json road = road_of(run, month, account);
-      EXPECT_EQ(road["kind"], "dealer_account");
-      EXPECT_TRUE(road["unmapped"].get<bool>());
-      // The key's own row; a statistics twin without translation follows it.
-      ASSERT_FALSE(road["unmapped_accounts"].empty());
-      const Json& row = road["unmapped_accounts"][0];
-      EXPECT_EQ(row["dealer_account"], latin1_to_utf8(account));
-      const Json& value = row["values"]["CumulatedYear"];
-      EXPECT_EQ(value.is_null() ? std::string() : number_text(value.get<double>(), ','), cumulated);
-    }
-  }
-}
-
-// Every exported month's reconciliation.
-void check_every_month_adds_up(const fs::path& base) {
-  TARVEK run(base.string());
-  for (const Period& month : exported_months(base)) {
-    SCOPED_TRACE(month.text());
-    const MonthTotals t = explain_totals(run, month);
-    EXPECT_EQ(t.euros.difference, 0.0);
-    EXPECT_EQ(t.units.difference, 0.0);
-    EXPECT_GT(t.euros.bookings.rows, 0u);
-  }
-}
-
-// A base folder holding a copy of a fixture's data, exported for every
-// month a run on 5 April 2024 considers.
-class GoldenFolder : public ::testing::TestWithParam<std::string> {
- protected:
-  void SetUp() override {
-    fs::copy(kTestData / GetParam() / "data", dir_.path() / "data", fs::copy_options::recursive);
-    tarvek_export(dir_.path().string(), fixed_clock(2024, 4, 5, 9, 7, 2));
-  }
-  TempDir dir_;
-};
-
-TEST_P(GoldenFolder, EveryRecordIsTheSumOfItsContributors) { check_every_record(dir_.path()); }
-TEST_P(GoldenFolder, EveryUnmappedAccountIsExplainedAsItsReportRow) { check_every_unmapped_account(dir_.path()); }
-TEST_P(GoldenFolder, EveryMonthAddsUp) { check_every_month_adds_up(dir_.path()); }
-
-INSTANTIATE_TEST_SUITE_P(Explain, GoldenFolder,
-                         ::testing::Values("e2e_open_year", "e2e_closed_year", "e2e_missing_amounts"));
 
 // A generated dealer, exported for the months a run today considers; made
 // once for the three tests.
@@ -223,62 +57,11 @@ class GeneratedDealer : public ::testing::Test {
 
 fs::path GeneratedDealer::root_;
 
-TEST_F(GeneratedDealer, EveryRecordIsTheSumOfItsContributors) { check_every_record(base()); }
-TEST_F(GeneratedDealer, EveryUnmappedAccountIsExplainedAsItsReportRow) { check_every_unmapped_account(base()); }
-TEST_F(GeneratedDealer, EveryMonthAddsUp) { check_every_month_adds_up(base()); }
-
-// What each kind of key picks out of March 2024 of the open-year fixture.
-TEST(ExplainKey, EachKindOfKeyPicksItsRoad) {
-  TempDir dir;
-  fs::copy(kTestData / "e2e_open_year" / "data", dir.path() / "data", fs::copy_options::recursive);
-  TARVEK run(dir.path().string());
-  struct Case {
-    std::string key, kind;
-    std::set<std::string> booking_accounts, working_rows;
-    std::set<std::string> booking_kinds;
-  };
-  const std::vector<Case> cases = {
-      // Its statistics twin is booked under its own dealer account.
-      {"H-8100-1", "dealer_account", {"H-8100-1", "H-8100_STK-1"},
-       {"01-01-8100-05-01-01", "01-01-8100_STK-05-01-01"}, {"window", "statistics"}},
-      // Two translation rows: one booking reaches two working rows.
-      {"H-4700-1", "dealer_account", {"H-4700-1"}, {"01-01-4700-10-01-01", "01-02-4700-10-01-01"}, {"window"}},
-      // Opening rows from the previous year (its period 13 included).
-      {"H-1200-0", "dealer_account", {"H-1200-0"}, {"01-01-1200-00-00-00"}, {"opening", "window"}},
-      {"01-01-0861-00-00-00", "dealer_account", {"01-01-0861-00-00-00"}, {"01-01-0861-00-00-00"}, {"opening"}},
-      {"H-8000_STK-1", "dealer_account", {"H-8000_STK-1"}, {}, {"statistics"}},
-      {"01-01-4700-10-01-01", "skr51_account", {"H-4700-1"}, {"01-01-4700-10-01-01"}, {"window"}},
-      // Two accounts that the rules bring to one record.
-      {"0101110101", "record", {"H-8000-1", "H-8000-2"}, {"01-01-8000-05-01-01", "01-01-8000-25-01-01"},
-       {"window"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
-    const Json road = road_of(run, Period(2024, 3), c.key);
-    EXPECT_EQ(road["kind"], c.kind);
-    std::set<std::string> accounts, kinds, rows;
-    for (const Json& b : road["bookings"]) {
-      accounts.insert(b["dealer_account"].get<std::string>());
-      kinds.insert(b["kind"].get<std::string>());
-    }
-    for (const Json& w : road["working_rows"]) rows.insert(w["skr51_account"].get<std::string>());
-    EXPECT_EQ(accounts, c.booking_accounts);
-    EXPECT_EQ(kinds, c.booking_kinds);
-    EXPECT_EQ(rows, c.working_rows);
-  }
-
-  // A foreign make: the make join finds no entry for make 05 and sets 99.
-  const Json foreign = road_of(run, Period(2024, 3), "H-8000-9");
-  const Json& segments = foreign["working_rows"][0]["segments"];
-  EXPECT_EQ(segments["split"]["Marke"], "05");
-  EXPECT_EQ(segments["make_join"]["make"], "99");
-  EXPECT_TRUE(segments["make_join"]["make_code"].is_null());
-  // A dealer account with two translation rows is flagged, and each of its
-  // rows has its whole amount as its share.
-  const Json twice = road_of(run, Period(2024, 3), "H-4700-1");
-  for (const Json& t : twice["translations"]) EXPECT_TRUE(t["counted_twice"].get<bool>());
-  for (const Json& w : twice["working_rows"]) EXPECT_EQ(w["share"]["CumulatedYear"].get<double>(), 60.0);
+TEST_F(GeneratedDealer, EveryRecordIsTheSumOfItsContributors) { testing::check_every_record(base()); }
+TEST_F(GeneratedDealer, EveryUnmappedAccountIsExplainedAsItsReportRow) {
+  testing::check_every_unmapped_account(base());
 }
+TEST_F(GeneratedDealer, EveryMonthAddsUp) { testing::check_every_month_adds_up(base()); }
 
 // The program on the open-year fixture with its expected Export tree, which
 // holds the XML file of March 2024.
@@ -343,6 +126,12 @@ TEST_F(ExplainProgram, UsageErrorsBeforeAnythingIsRead) {
       {{"--totals", "FOLDER", "MORE"}, "unexpected argument 'MORE'"},
       {{"KEY", "FOLDER", "MORE"}, "unexpected argument 'MORE'"},
       {{"--json", "--json", "KEY"}, "--json given twice"},
+      {{"--as", "konto", "KEY"}, "--as 'konto' is not dealer, skr51 or record"},
+      {{"--totals", "H-8100-1"}, "'H-8100-1' is no folder; --totals takes no KEY, only FOLDER"},
+      {{"--draft", "d.csv", "KEY"}, "--draft goes with --unmapped"},
+      {{"--unmapped", "--month", "2024-03"}, "--unmapped covers the twelve months a run considers: no --month"},
+      {{"--unmapped", "--totals"}, "--totals and --unmapped are two questions: ask one"},
+      {{"--totals", "--as", "dealer"}, "--as goes with a KEY"},
   };
   for (const Case& c : cases) {
     const RunResult r = explain(c.args);
@@ -421,7 +210,8 @@ TEST(KeepGoing, AFailingCustomerIsReportedAndTheOthersAreExported) {
   EXPECT_EQ(r.err.rfind(failure, 0), 0u) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
   EXPECT_NE(r.err.find("\ntarvek: 1 customer folder failed: b_bad\n"), std::string::npos) << r.err;
-  for (const char* good : {"a_good", "c_good"}) EXPECT_FALSE(exported_months(kunden / good).empty()) << good;
+  for (const char* good : {"a_good", "c_good"})
+    EXPECT_FALSE(testing::exported_months(kunden / good).empty()) << good;
 
   const RunResult help = run_program_of(TARVEK_BINARY, {"--help"}, dir.path(), {}, dir.path());
   EXPECT_NE(help.out.find("--keep-going"), std::string::npos);

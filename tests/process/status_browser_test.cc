@@ -55,15 +55,17 @@ constexpr const char* kProbe = R"js(
     out.rows.push(row);
   }
   for (const f of document.querySelectorAll('figure')) {
-    const zero = f.querySelector('line.zero');
-    const chart = {folder: f.dataset.folder, zero: box(zero), bars: []};
+    const zero = f.querySelector('line.zero'), none = f.querySelector('.no-chart');
+    const chart = {folder: f.dataset.folder, zero: zero ? box(zero) : null, none: none ? none.textContent : null,
+                   bars: []};
     for (const b of f.querySelectorAll('rect.bar'))
       chart.bars.push({month: b.dataset.month, title: b.querySelector('title').textContent, box: box(b)});
     out.charts.push(chart);
   }
   const grid = document.querySelector('.scroll');
   out.page = {scrollWidth: document.documentElement.scrollWidth, innerWidth: window.innerWidth,
-              gridBox: box(grid), resources: performance.getEntriesByType('resource').length,
+              gridBox: box(grid), gridScroll: {sw: grid.scrollWidth, cw: grid.clientWidth,
+                                               sh: grid.scrollHeight, ch: grid.clientHeight}, resources: performance.getEntriesByType('resource').length,
               fetching: document.querySelectorAll('[src],[href],link,iframe,object,embed,img').length,
               date: document.querySelector('time').getAttribute('datetime')};
   const pre = document.createElement('pre');
@@ -142,51 +144,38 @@ void lay_out(const fs::path& base, const std::vector<MonthSetup>& months) {
   }
 }
 
-TEST(StatusPage, RendersTheGridAndTheChartsInABrowser) {
-  // Its folder names hold "<", ">" and Latin-1 bytes, which Windows takes in no file name.
-  if (windows_programs()) GTEST_SKIP() << "folder names Windows does not allow: Linux programs only";
-  ScratchFolder dir;
-  const fs::path kunden = dir.path() / "root/quillor/Kunden";
-  // Names that need escaping, and one in Latin-1 from an older system.
-  const std::map<std::string, std::string> shown = {
-      {"Autohaus <M\xC3\xBCller> & S\xC3\xB6hne", "Autohaus <M\xC3\xBCller> & S\xC3\xB6hne"},
-      {"Haus \"S\xFC\x64\"", "Haus \"S\xC3\xBC\x64\""},
-      {"empty", "empty"}};
-  const std::map<std::string, std::vector<MonthSetup>> setups = {
-      {"Autohaus <M\xC3\xBCller> & S\xC3\xB6hne",
-       {{0, "exported", -1500.0, "-1500,0"},
-        {1, "exported", -300.0, "-300,0"},
-        {2, "exported", 750.0, "750,0"},
-        {3, "no data", std::nullopt, ""},
-        {4, "incomplete", -20.0, "-20,0"},
-        {5, "exported", 0.0, "0,0"}}},
-      {"Haus \"S\xFC\x64\"", {{11, "exported", 42.0, "42,0"}, {10, "no data", std::nullopt, ""}}},
-      {"empty", {}},
-  };
-  for (const auto& [name, months] : setups) {
-    fs::create_directories(kunden / name);
-    lay_out(kunden / name, months);
-  }
-  const fs::path page = dir.path() / "status.html";
-  RunResult r = run_program(Program{TARVEK_STATUS_BINARY,
-                                    {"--html", page.string(), (dir.path() / "root").string()},
-                                    dir.path(),
-                                    {"TARVEK_TODAY=2024-04-05"}},
-                            dir.path());
-  ASSERT_EQ(r.status, 1) << "one month is incomplete\n" << r.err;
-  const std::string html = read_file(page);
-  EXPECT_EQ(html.find("<script"), std::string::npos) << "the page needs no script";
+// Names that need escaping, and one in Latin-1 from an older system, as
+// the page shows them.
+const std::map<std::string, std::string> kShown = {
+    {"Autohaus <M\xC3\xBCller> & S\xC3\xB6hne", "Autohaus <M\xC3\xBCller> & S\xC3\xB6hne"},
+    {"Haus \"S\xFC\x64\"", "Haus \"S\xC3\xBC\x64\""},
+    {"empty", "empty"}};
+const std::map<std::string, std::vector<MonthSetup>> kSetups = {
+    {"Autohaus <M\xC3\xBCller> & S\xC3\xB6hne",
+     {{0, "exported", -1500.0, "-1500,0"},
+      {1, "exported", -300.0, "-300,0"},
+      {2, "exported", 750.0, "750,0"},
+      {3, "no data", std::nullopt, ""},
+      {4, "incomplete", -20.0, "-20,0"},
+      {5, "exported", 0.0, "0,0"}}},
+    {"Haus \"S\xFC\x64\"", {{11, "exported", 42.0, "42,0"}, {10, "no data", std::nullopt, ""}}},
+    {"empty", {}},
+};
 
-  const Json wide = render(dir, page, 1200);
-  ASSERT_TRUE(wide.is_object());
-  EXPECT_EQ(wide["page"]["date"], "2024-04-05");
-  EXPECT_EQ(wide["page"]["resources"], 0) << "nothing is fetched";
-  EXPECT_EQ(wide["page"]["fetching"], 0);
+// The setup of the folder the page shows as `folder`.
+const std::vector<MonthSetup>& setup_of(const std::string& folder) {
+  const auto it = std::find_if(kShown.begin(), kShown.end(), [&](const auto& s) { return s.second == folder; });
+  EXPECT_NE(it, kShown.end()) << folder;
+  static const std::vector<MonthSetup> kNone;
+  return it == kShown.end() ? kNone : kSetups.at(it->first);
+}
 
-  // The legend: four states, each with its own mark and colour.
-  std::map<std::string, std::pair<std::string, std::string>> legend;  // state -> mark, colour
+// The legend: four states, each with its own mark and colour; state ->
+// mark, colour.
+std::map<std::string, std::pair<std::string, std::string>> check_legend(const Json& page) {
+  std::map<std::string, std::pair<std::string, std::string>> legend;
   std::set<std::string> marks, colours;
-  for (const Json& l : wide["legend"]) {
+  for (const Json& l : page["legend"]) {
     legend[l["name"]] = {l["mark"], l["bg"]};
     marks.insert(l["mark"].get<std::string>());
     colours.insert(l["bg"].get<std::string>());
@@ -194,16 +183,19 @@ TEST(StatusPage, RendersTheGridAndTheChartsInABrowser) {
   EXPECT_EQ(legend.size(), 4u);
   EXPECT_EQ(marks.size(), 4u) << "states are told apart without colour";
   EXPECT_EQ(colours.size(), 4u);
+  return legend;
+}
 
-  // The grid: one row per folder, one cell per month, each in its state's
-  // mark and colour, with its figures in the tooltip.
-  ASSERT_EQ(wide["rows"].size(), setups.size());
-  for (const Json& row : wide["rows"]) {
+// The grid: one row per folder, one cell per month, each in its state's
+// mark and colour, with its figures and the command that accounts for them
+// in the tooltip.
+void check_grid(const Json& page, const fs::path& kunden) {
+  const auto legend = check_legend(page);
+  ASSERT_EQ(page["rows"].size(), kSetups.size());
+  for (const Json& row : page["rows"]) {
     const std::string folder = row["folder"];
-    auto setup = std::find_if(shown.begin(), shown.end(), [&](const auto& s) { return s.second == folder; });
-    ASSERT_NE(setup, shown.end()) << folder;
     EXPECT_EQ(row["heading"], folder);
-    const std::vector<MonthSetup>& months = setups.at(setup->first);
+    const std::vector<MonthSetup>& months = setup_of(folder);
     ASSERT_EQ(row["cells"].size(), 12u) << folder;
     for (std::size_t i = 0; i < 12; ++i) {
       const Json& cell = row["cells"][i];
@@ -212,29 +204,37 @@ TEST(StatusPage, RendersTheGridAndTheChartsInABrowser) {
         if (m.index == static_cast<int>(i)) want = m.state;
       SCOPED_TRACE(folder + " " + cell["month"].get<std::string>());
       EXPECT_EQ(cell["state"], want);
-      EXPECT_EQ(cell["mark"], legend[want].first);
-      EXPECT_EQ(cell["bg"], legend[want].second);
+      EXPECT_EQ(cell["mark"], legend.at(want).first);
+      EXPECT_EQ(cell["bg"], legend.at(want).second);
       EXPECT_GT(cell["box"]["w"].get<double>(), 10);
       EXPECT_GT(cell["box"]["h"].get<double>(), 10);
       const std::string title = cell["title"];
       EXPECT_NE(title.find(want), std::string::npos) << title;
       EXPECT_NE(title.find(want == "exported" ? "records: 2" : "records: -"), std::string::npos) << title;
+      const std::size_t command =
+          title.find("\naccounted for by: tarvek-explain --totals --month " + cell["month"].get<std::string>() + " ");
+      ASSERT_NE(command, std::string::npos) << title;
+      EXPECT_NE(title.find(kunden.string() + "/" + folder, command), std::string::npos) << title;
     }
   }
+}
 
-  // The charts: one per folder, a bar per month with a total, pointing up
-  // from the zero line for a positive total and down for a negative one,
-  // and the largest amount the longest bar.
-  ASSERT_EQ(wide["charts"].size(), setups.size());
-  for (const Json& chart : wide["charts"]) {
+// The charts: one per folder, a bar per month with a total, pointing up
+// from the zero line for a positive total and down for a negative one, and
+// the largest amount the longest bar; a folder without amounts has one line
+// instead of a chart with empty axes.
+void check_charts(const Json& page) {
+  ASSERT_EQ(page["charts"].size(), kSetups.size());
+  for (const Json& chart : page["charts"]) {
     const std::string folder = chart["folder"];
-    auto setup = std::find_if(shown.begin(), shown.end(), [&](const auto& s) { return s.second == folder; });
-    ASSERT_NE(setup, shown.end()) << folder;
     std::vector<MonthSetup> with_total;
-    for (const MonthSetup& m : setups.at(setup->first))
+    for (const MonthSetup& m : setup_of(folder))
       if (m.total) with_total.push_back(m);
     std::sort(with_total.begin(), with_total.end(), [](auto& a, auto& b) { return a.index < b.index; });
     ASSERT_EQ(chart["bars"].size(), with_total.size()) << folder;
+    EXPECT_EQ(chart["zero"].is_null(), with_total.empty()) << folder;
+    EXPECT_EQ(chart["none"].is_null(), !with_total.empty()) << folder;
+    if (with_total.empty()) continue;
     const double zero = chart["zero"]["y"];
     double longest = 0, largest = 0;
     for (std::size_t i = 0; i < with_total.size(); ++i) {
@@ -256,6 +256,40 @@ TEST(StatusPage, RendersTheGridAndTheChartsInABrowser) {
           << bar["title"];
     }
   }
+}
+
+TEST(StatusPage, RendersTheGridAndTheChartsInABrowser) {
+  // Its folder names hold "<", ">" and Latin-1 bytes, which Windows takes in no file name.
+  if (windows_programs()) GTEST_SKIP() << "folder names Windows does not allow: Linux programs only";
+  ScratchFolder dir;
+  const fs::path kunden = dir.path() / "root/quillor/Kunden";
+  for (const auto& [name, months] : kSetups) {
+    fs::create_directories(kunden / name);
+    lay_out(kunden / name, months);
+  }
+  const fs::path page = dir.path() / "status.html";
+  RunResult r = run_program(Program{TARVEK_STATUS_BINARY,
+                                    {"--html", page.string(), (dir.path() / "root").string()},
+                                    dir.path(),
+                                    {"TARVEK_TODAY=2024-04-05"}},
+                            dir.path());
+  ASSERT_EQ(r.status, 1) << "one month is incomplete\n" << r.err;
+  const std::string html = read_file(page);
+  EXPECT_EQ(html.find("<script"), std::string::npos) << "the page needs no script";
+
+  const Json wide = render(dir, page, 1200);
+  ASSERT_TRUE(wide.is_object());
+  EXPECT_EQ(wide["page"]["date"], "2024-04-05");
+  EXPECT_EQ(wide["page"]["resources"], 0) << "nothing is fetched";
+  EXPECT_EQ(wide["page"]["fetching"], 0);
+  check_grid(wide, kunden);
+  check_charts(wide);
+
+  // At a common width the small grid needs no scroll bar.
+  const Json usual = render(dir, page, 1300);
+  ASSERT_TRUE(usual.is_object());
+  EXPECT_LE(usual["page"]["gridScroll"]["sw"].get<double>(), usual["page"]["gridScroll"]["cw"].get<double>());
+  EXPECT_LE(usual["page"]["gridScroll"]["sh"].get<double>(), usual["page"]["gridScroll"]["ch"].get<double>());
 
   // On a narrow screen the page keeps to the width of the screen; the grid
   // scrolls inside its own box if it must.
@@ -263,7 +297,7 @@ TEST(StatusPage, RendersTheGridAndTheChartsInABrowser) {
   ASSERT_TRUE(narrow.is_object());
   EXPECT_LE(narrow["page"]["scrollWidth"].get<double>(), narrow["page"]["innerWidth"].get<double>());
   EXPECT_LE(narrow["page"]["gridBox"]["w"].get<double>(), 360.0);
-  EXPECT_EQ(narrow["rows"].size(), setups.size());
+  EXPECT_EQ(narrow["rows"].size(), kSetups.size());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "export/protocol_log.h"
 #include "export/tarvek.h"
 #include "ledger/input_csv.h"
+#include "status/status_figure_text.h"
 #include "status_files.h"
 
 namespace tarvek {
@@ -48,8 +49,8 @@ struct MonthCase {
   // Expected.
   const char* state;
   std::optional<std::uint64_t> records, unmapped_accounts;
-  std::optional<double> unmapped_total;
-  std::optional<std::uint64_t> invalid;
+  std::optional<double> unmapped_euros, unmapped_units;
+  std::optional<std::uint64_t> invalid;  // the file's rows but its last, the pivot's total row
 };
 
 const std::string kInfo = protocol_log_entry("INFO", "(12, 7)");
@@ -59,21 +60,23 @@ const std::string kNoData = protocol_log_entry("ERROR", kNoDataMessage);
 // whatever the state.
 const std::vector<MonthCase> kMonths = {
     {"2023-04", 3, kInfo, unmapped_report({{"H-4711", "-1000,25"}, {"H-4712", "-234,25"}}, "-1234,5"), 2,
-     "exported", 3, 2, -1234.5, 2},
-    {"2023-05", -1, kInfo + kInfo + kNoData, std::nullopt, -1, "no data", {}, {}, {}, {}},
-    {"2023-06", -1, kInfo + kInfo, std::nullopt, 1, "incomplete", {}, {}, {}, 1},
-    {"2023-07", -1, std::string(), std::nullopt, -1, "incomplete", {}, {}, {}, {}},
-    {"2023-08", -1, std::nullopt, std::nullopt, -1, "not run", {}, {}, {}, {}},
-    {"2023-09", -2, std::nullopt, std::nullopt, -1, "exported", {}, {}, {}, {}},
-    {"2023-10", 0, kInfo, std::nullopt, 1, "exported", 0, {}, {}, 1},
-    {"2023-11", -1, std::nullopt, unmapped_report({{"H-1", "7,0"}}, "7,0"), 4, "not run", {}, 1, 7.0, 4},
-    {"2023-12", 1, kInfo, unmapped_report({{"H-1", ""}}, ""), 1, "exported", 1, 1, {}, 1},
-    {"2024-01", -1, kNoData, unmapped_report({}, "0,0"), 3, "no data", {}, 0, 0.0, 3},
+     "exported", 3, 2, -1234.5, 0.0, 1},
+    {"2023-05", -1, kInfo + kInfo + kNoData, std::nullopt, -1, "no data", {}, {}, {}, {}, {}},
+    {"2023-06", -1, kInfo + kInfo, std::nullopt, 1, "incomplete", {}, {}, {}, {}, 0},
+    {"2023-07", -1, std::string(), std::nullopt, -1, "incomplete", {}, {}, {}, {}, {}},
+    {"2023-08", -1, std::nullopt, std::nullopt, -1, "not run", {}, {}, {}, {}, {}},
+    {"2023-09", -2, std::nullopt, std::nullopt, -1, "exported", {}, {}, {}, {}, {}},
+    {"2023-10", 0, kInfo, std::nullopt, 1, "exported", 0, {}, {}, {}, 0},
+    // A statistics account's amount is in units.
+    {"2023-11", -1, std::nullopt, unmapped_report({{"H-1", "7,0"}, {"H-4711_STK-1", "2,0"}}, "9,0"), 4, "not run", {},
+     2, 7.0, 2.0, 3},
+    {"2023-12", 1, kInfo, unmapped_report({{"H-1", ""}}, ""), 1, "exported", 1, 1, 0.0, 0.0, 0},
+    {"2024-01", -1, kNoData, unmapped_report({}, "0,0"), 3, "no data", {}, 0, 0.0, 0.0, 2},
     // The no-data text inside a longer entry is no no-data stop.
     {"2024-02", -1, protocol_log_entry("INFO", std::string("x") + std::string(kNoDataMessage)), std::nullopt, -1,
-     "incomplete", {}, {}, {}, {}},
+     "incomplete", {}, {}, {}, {}, {}},
     {"2024-03", 2, kInfo, unmapped_report({{"\"H;1\"", "1e+16"}, {"H-2", "-0,5"}}, "1,5e+16"), 1, "exported", 2, 2,
-     1.5e16, 1},
+     1e16, 0.0, 0},
 };
 
 void write_months(const fs::path& base, const std::vector<MonthCase>& months) {
@@ -86,6 +89,26 @@ void write_months(const fs::path& base, const std::vector<MonthCase>& months) {
     if (c.ignored) write_file(f.ignored, *c.ignored);
     if (c.invalid_rows >= 0) write_file(f.invalid, invalid_rows_file(c.invalid_rows));
   }
+}
+
+// An amount as the text shows it, from the JSON number or the string of
+// digits JSON carries where a double cannot.
+std::string amount_text(const Json& j) {
+  if (j.is_string()) {
+    std::string text = j.get<std::string>();
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+  }
+  return total_text(j.get<double>());
+}
+
+void expect_amount(const Json& j, const std::optional<double>& want, const std::string& what) {
+  if (!want) {
+    EXPECT_TRUE(j.is_null()) << what << ": " << j;
+    return;
+  }
+  ASSERT_TRUE(j.is_number() || j.is_string()) << what << ": " << j;
+  EXPECT_EQ(amount_text(j), total_text(*want)) << what;
 }
 
 template <typename T>
@@ -118,13 +141,14 @@ TEST(StatusProgram, JsonShowsEveryStateAndFigure) {
     // The documented keys, in the documented order.
     std::vector<std::string> keys;
     for (auto it = m.begin(); it != m.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"month", "state", "records", "unmapped_accounts", "unmapped_total",
-                                              "invalid_rows"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"month", "state", "records", "unmapped_accounts", "unmapped_euros",
+                                              "unmapped_units", "invalid_rows"}));
     EXPECT_EQ(m.at("month"), c.month);
     EXPECT_EQ(m.at("state"), c.state);
     expect_figure(m.at("records"), c.records, "records");
     expect_figure(m.at("unmapped_accounts"), c.unmapped_accounts, "unmapped_accounts");
-    expect_figure(m.at("unmapped_total"), c.unmapped_total, "unmapped_total");
+    expect_amount(m.at("unmapped_euros"), c.unmapped_euros, "unmapped_euros");
+    expect_amount(m.at("unmapped_units"), c.unmapped_units, "unmapped_units");
     expect_figure(m.at("invalid_rows"), c.invalid, "invalid_rows");
   }
 }
@@ -152,7 +176,7 @@ TEST(StatusProgram, TextIsOneAlignedTablePerFolderAndASummary) {
   // Figures are right-aligned under their headings: each column ends where
   // its heading ends.
   std::vector<std::size_t> ends;
-  for (const char* name : {"records", "unmapped_accounts", "unmapped_total", "invalid_rows"}) {
+  for (const char* name : {"records", "unmapped_accounts", "unmapped_euros", "unmapped_units", "invalid_rows"}) {
     std::size_t at = heading.find(name);
     ASSERT_NE(at, std::string::npos) << name;
     ends.push_back(at + std::string(name).size());
@@ -163,15 +187,10 @@ TEST(StatusProgram, TextIsOneAlignedTablePerFolderAndASummary) {
     SCOPED_TRACE(line);
     EXPECT_EQ(line.substr(0, 7), c.month);
     EXPECT_EQ(line.substr(heading.find("state"), std::string(c.state).size()), c.state);
-    std::string total = "-";
-    if (c.unmapped_total) {
-      char text[64];
-      std::snprintf(text, sizeof text, "%.2f", *c.unmapped_total);
-      total = text;
-    }
-    const std::string want[] = {figure_text(c.records), figure_text(c.unmapped_accounts), total,
-                                figure_text(c.invalid)};
-    for (std::size_t k = 0; k < 4; ++k) {
+    // Amounts with a decimal comma, as the rest of the tool writes them.
+    const std::string want[] = {figure_text(c.records), figure_text(c.unmapped_accounts),
+                                total_text(c.unmapped_euros), total_text(c.unmapped_units), figure_text(c.invalid)};
+    for (std::size_t k = 0; k < 5; ++k) {
       ASSERT_GE(line.size(), ends[k]);
       EXPECT_EQ(line.substr(ends[k] - want[k].size(), want[k].size()), want[k]) << "column " << k;
       EXPECT_EQ(line[ends[k] - want[k].size() - 1], ' ') << "column " << k;
@@ -323,12 +342,14 @@ TEST(StatusProgram, FiguresAgreeWithARealExport) {
       Table report = read_input_csv(f.ignored, options);
       const Column& total = report.at("CumulatedYear");
       EXPECT_EQ(m.at("unmapped_accounts"), report.rows() - 1);
-      EXPECT_EQ(m.at("unmapped_total").get<double>(), total.doubles()[report.rows() - 1]);
+      // Euros and units together make the report's total.
+      EXPECT_EQ(total_text(m.at("unmapped_euros").get<double>() + m.at("unmapped_units").get<double>()),
+                total_text(total.doubles()[report.rows() - 1]));
     } else {
       EXPECT_TRUE(m.at("unmapped_accounts").is_null());
     }
     if (fs::exists(f.invalid)) {
-      EXPECT_EQ(m.at("invalid_rows"), read_input_csv(f.invalid, InputOptions{}).rows());
+      EXPECT_EQ(m.at("invalid_rows"), read_input_csv(f.invalid, InputOptions{}).rows() - 1);
     } else {
       EXPECT_TRUE(m.at("invalid_rows").is_null());
     }
