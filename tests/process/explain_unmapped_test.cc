@@ -96,8 +96,9 @@ TEST_F(DemoFolder, UnmappedListsTheAccountsAndAmountsOfTheTwelveReports) {
 
 TEST_F(DemoFolder, TheDraftReadsBackOnceItsSkr51ColumnIsFilled) {
   const auto before = files_below(base() / "data");
-  const fs::path draft = out_.path() / "draft.csv";
-  const RunResult r = explain({"--unmapped", "--draft", draft.string()});
+  // Beside the base folder, named as a Windows program under Wine reads it too.
+  const fs::path draft = base().parent_path() / "draft.csv";
+  const RunResult r = explain({"--unmapped", "--draft", "../draft.csv"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(files_below(base() / "data"), before);
   const std::string text = read_file(draft);
