@@ -167,6 +167,24 @@ TEST_F(ExplainProgram, SaysWhenTheXmlFileOnDiskHoldsOtherValues) {
       << r.out;
 }
 
+// A month without XML file is one to come only among the twelve a run
+// exports; the open month and those before the twelve are worked out all the same.
+TEST_F(ExplainProgram, NamesAMonthNoRunExports) {
+  const std::vector<std::string> today = {"TARVEK_TODAY=2024-04-05"};
+  const struct {
+    std::string month, note;
+  } cases[] = {
+      {"2024-02", "Note: Export/2024/export_2024-02.xml does not exist: the month is not exported yet"},
+      {"2024-04", "Note: Export/2024/export_2024-04.xml does not exist: 2024-04 is outside the months a run exports"},
+      {"2023-03", "Note: Export/2023/export_2023-03.xml does not exist: 2023-03 is outside the months a run exports"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = explain({"--month", c.month, "--as", "dealer", "H-1200-0"}, today);
+    EXPECT_EQ(r.status, 0) << c.month << ": " << r.err;
+    EXPECT_NE(r.out.find("\n" + c.note + "\n"), std::string::npos) << r.out;
+  }
+}
+
 // Every file of the base folder with its size and time, to see that nothing changed.
 std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> tree(const fs::path& root) {
   std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> out;
