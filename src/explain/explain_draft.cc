@@ -104,11 +104,11 @@ std::string draft_text(std::string_view translation_bytes, const std::string& tr
   });
   line_length = translation_bytes.find('\n');
   if (header.empty() || line_length == std::string_view::npos)
-    throw Error(translation_path + ": no header line to draft translation rows under");
+    throw Error(platform::shown_path(translation_path) + ": no header line to draft translation rows under");
   const std::string line_end = line_length > 0 && translation_bytes[line_length - 1] == '\r' ? "\r\n" : "\n";
   const auto dealer = std::find(header.begin(), header.end(), names::kDealerAccount);
   if (dealer == header.end())
-    throw Error(translation_path + ": no column " + std::string(names::kDealerAccount) + " to draft rows under");
+    throw Error(platform::shown_path(translation_path) + ": no column " + std::string(names::kDealerAccount) + " to draft rows under");
   std::string out(translation_bytes.substr(0, line_length + 1 - line_end.size()));
   out += ";" + std::string(kDraftHintColumn) + line_end;
   for (const std::string& account : accounts) {
@@ -129,7 +129,7 @@ bool inside_folder(const std::string& path, const std::string& data_dir) {
 
 void write_draft(TARVEK& run, const UnmappedList& list, const std::string& path) {
   if (inside_folder(path, data_dir(run.base_dir)))
-    throw Error(path + ": the draft is not written into the data folder, whose files a run reads");
+    throw Error(platform::shown_path(path) + ": the draft is not written into the data folder, whose files a run reads");
   const std::string bytes = read_whole_file(run.account_translation);
   const Table translation = translation_table(read_translation_file(run.account_translation), run.account_translation);
   std::vector<std::string> accounts;
