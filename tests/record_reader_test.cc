@@ -1,7 +1,11 @@
 #include "output/record_reader.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,13 +13,17 @@
 #include "ledger/fiscal_calendar.h"
 #include "output/hbv_fields.h"
 #include "output/hbv_xml.h"
+#include "status_files.h"
 #include "table/error.h"
 #include "test_support.h"
 
 namespace tarvek {
 namespace {
 
+namespace fs = std::filesystem;
+using testing::rights_bind;
 using testing::ScratchFolder;
+using testing::xml_with_records;
 using testing::write_file;
 
 // "name=text" of every leaf, in order.
@@ -138,6 +146,66 @@ TEST(RecordReader, FailuresNameTheFile) {
   }
   EXPECT_EQ(count_record_elements((dir.path() / "absent.xml").string()), std::nullopt);
   EXPECT_EQ(count_record_elements(dir.path().string()), std::nullopt);
+}
+
+TEST(CountRecordElements, CountsRecordStartTagsInAnyBlockSize) {
+  struct Case {
+    const char* name;
+    std::string xml;
+    std::uint64_t records;
+  };
+  const std::vector<Case> cases = {
+      {"export layout", xml_with_records(5), 5},
+      {"no records", xml_with_records(0), 0},
+      {"empty file", "", 0},
+      {"tag at the very end, unfinished", "<Record><Record", 1},
+      {"empty element and attributes", "<Record/><Record a=\"1\"><Record\t/><Record\r\n>", 4},
+      {"other names that begin alike", "<RecordList><Records><Record_x><RecordCount>", 0},
+      {"end tags are no elements", "<Record></Record></Record>", 1},
+      {"back to back", "<Record><Record><Record>", 3},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder dir;
+    const fs::path file = dir.path() / "export.xml";
+    write_file(file, c.xml);
+    // Every block size up to past the whole text, so that each tag straddles
+    // a block end somewhere.
+    for (std::size_t block = 1; block <= c.xml.size() + 9; ++block) {
+      std::optional<std::uint64_t> got = count_record_elements(file.string(), block);
+      ASSERT_TRUE(got.has_value()) << c.name;
+      ASSERT_EQ(*got, c.records) << c.name << ", block of " << block << " bytes";
+      if (block > 64) block += 97;  // large texts: a sample of the sizes
+    }
+    EXPECT_EQ(count_record_elements(file.string()), c.records) << c.name;
+  }
+}
+
+TEST(CountRecordElements, NothingReadableAsAFileGivesNoFigure) {
+  ScratchFolder dir;
+  EXPECT_EQ(count_record_elements((dir.path() / "absent.xml").string()), std::nullopt);
+  fs::create_directories(dir.path() / "folder.xml");
+  EXPECT_EQ(count_record_elements((dir.path() / "folder.xml").string()), std::nullopt);
+#ifndef _WIN32
+  // A pipe is no file, and opening it for reading would wait for a writer.
+  // (Windows keeps no pipes in folders.)
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe.xml").c_str(), 0600), 0);
+  EXPECT_EQ(count_record_elements((dir.path() / "pipe.xml").string()), std::nullopt);
+#endif
+  EXPECT_EQ(count_record_elements((dir.path() / "absent/below.xml").string()), std::nullopt);
+}
+
+TEST(CountRecordElements, UnreadableFileIsAnErrorNamingIt) {
+  if (!rights_bind()) GTEST_SKIP() << "taking the read right away does not stop reading here";
+  ScratchFolder dir;
+  const fs::path file = dir.path() / "locked.xml";
+  write_file(file, xml_with_records(1));
+  fs::permissions(file, fs::perms::none);
+  try {
+    count_record_elements(file.string());
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("locked.xml"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "status/status_figures.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -20,35 +19,6 @@ namespace tarvek {
 
 namespace {
 
-constexpr std::string_view kRecordTag = "<Record";
-
-// What may follow the tag name in a Record start tag; "<RecordList" is another element.
-bool ends_tag_name(char c) { return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// The Record start tags of `piece` that are decided within it: those whose
-// byte after the tag name is in the piece. An R at the very start follows a
-// tag start decided in the piece before, or begins the file.
-std::uint64_t count_decided_tags(std::string_view piece) {
-  const std::size_t tag = kRecordTag.size();
-  const char* const begin = piece.data();
-  const char* const end = begin + piece.size();
-  std::uint64_t count = 0;
-  // Upper-case R is rare in an export document outside the Record tags, so
-  // memchr finds the candidates at memory speed; a multi-byte search would
-  // look at most bytes.
-  for (const char* p = begin;;) {
-    const void* hit = std::memchr(p, 'R', static_cast<std::size_t>(end - p));
-    if (!hit) break;
-    const char* r = static_cast<const char*>(hit);
-    p = r + 1;
-    if (r == begin) continue;
-    const char* at = r - 1;
-    if (at + tag >= end) break;  // the byte after the tag name is not read yet
-    if (*at == '<' && std::memcmp(r, kRecordTag.data() + 1, tag - 1) == 0 && ends_tag_name(at[tag])) ++count;
-  }
-  return count;
-}
-
 // The last piece of the file at `path`, of at least `keep` bytes unless the
 // file is shorter: the end of a file read with the memory of one piece.
 std::string tail_of(const std::string& path, std::size_t keep) {
@@ -62,21 +32,6 @@ std::string tail_of(const std::string& path, std::size_t keep) {
 }
 
 }  // namespace
-
-std::optional<std::uint64_t> count_records(const std::string& path, std::size_t block_bytes) {
-  if (!regular_file_at(path)) return std::nullopt;
-  PieceReader file(path, block_bytes);
-  std::uint64_t count = 0;
-  for (;;) {
-    const std::string_view piece = file.fill();
-    count += count_decided_tags(piece);
-    if (file.at_eof()) return count;
-    // The last bytes stay in front of the next piece: a tag that begins
-    // there is decided once the byte after it has been read.
-    const std::size_t kept = kRecordTag.size();
-    file.consume(piece.size() > kept ? piece.size() - kept : 0);
-  }
-}
 
 bool log_ends_with_no_data(const std::string& path) {
   if (!regular_file_at(path)) return false;

@@ -1,7 +1,7 @@
 // The figures the status overview reads from one month's files, through the
 // input reader's own file pieces, record grammar and number grammar. The
-// record count scans the XML bytes without parsing them, the no-data test
-// keeps only the end of the log, and the reports are read record by record.
+// no-data test keeps only the end of the log, and the reports are read
+// record by record.
 #pragma once
 
 #include <cstddef>
@@ -13,13 +13,6 @@
 #include "platform/tuning.h"
 
 namespace tarvek {
-
-// The number of Record elements of the XML file at `path`: occurrences of
-// "<Record" followed by '>', '/' or white space, found by a byte scan over
-// pieces of `block_bytes` (tags across piece ends count). nullopt when no
-// regular file stands there (absent, a folder, a pipe); throws Error naming
-// the file when it exists but cannot be read.
-std::optional<std::uint64_t> count_records(const std::string& path, std::size_t block_bytes = kStatusPieceBytes);
 
 // True when the protocol log at `path` ends with the no-data entry as its own
 // last line; false when it ends otherwise, is empty, or no regular file

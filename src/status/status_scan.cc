@@ -5,6 +5,7 @@
 #include "export/base_folders.h"
 #include "export/folder_layout.h"
 #include "export/trailing_periods.h"
+#include "output/record_reader.h"
 #include "platform/folder.h"
 #include "status/status_figures.h"
 #include "table/error.h"
@@ -35,7 +36,7 @@ MonthStatus scan_month(const std::string& base_dir, const Period& period) {
   // the month as done.
   if (platform::exists(files.xml)) {
     m.state = MonthState::kExported;
-    m.records = count_records(files.xml);
+    m.records = count_record_elements(files.xml, kStatusPieceBytes);
   } else if (log_ends_with_no_data(files.protocol_log)) {
     m.state = MonthState::kNoData;
   } else if (platform::exists(files.protocol_log)) {
