@@ -19,7 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
-#include "explain/explain_amounts.h"
+#include "output/euro_amounts.h"
 #include "explain/explain_json.h"
 #include "explain/explain_key.h"
 #include "export/tarvek.h"

@@ -153,6 +153,11 @@ TEST(TwoDecimalText, RoundsAsPrintfAndKeepsEveryDigit) {
       {2.675, ',', "2,67"},  // the double lies below 2.675
       {0.125, '.', "0.12"},  // an exact half goes to the even neighbour
       {-0.001, ',', "-0,00"},
+      {-std::numeric_limits<double>::denorm_min(), '.', "-0.00"},
+      {9.999, '.', "10.00"},  // the carry reaches the whole digits
+      {1e15 + 0.25, '.', "1000000000000000.25"},
+      // 2^210: more digits than a line of a terminal holds, all of them written.
+      {std::ldexp(1.0, 210), '.', "1645504557321206042154969182557350504982735865633579863348609024.00"},
       {0.0, ',', "0,00"},
       {1e20, ',', "100000000000000000000,00"},
       {-1e22, ',', "-10000000000000000000000,00"},

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "explain/explain_amounts.h"
+#include "output/euro_amounts.h"
 #include "table/error_text.h"
 #include "table/latin1.h"
 #include "table/names.h"

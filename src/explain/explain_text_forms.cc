@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "explain/explain_amounts.h"
+#include "output/euro_amounts.h"
 #include "table/latin1.h"
 
 namespace tarvek {

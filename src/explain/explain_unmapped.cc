@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "explain/explain_amounts.h"
+#include "output/euro_amounts.h"
 #include "explain/explain_month.h"
 #include "explain/explain_text_forms.h"
 #include "table/compensated_sum.h"

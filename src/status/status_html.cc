@@ -8,6 +8,7 @@
 
 #include "status/status_figure_text.h"
 #include "table/error_text.h"
+#include "table/number_text.h"
 
 namespace tarvek {
 
@@ -58,7 +59,7 @@ std::string axis_text(double x) {
 
 // Coordinates in SVG user units: a number with at most two decimals.
 std::string coord(double x) {
-  std::string s = two_decimals(x);
+  std::string s = two_decimal_text(x, '.');
   while (s.back() == '0') s.pop_back();
   if (s.back() == '.') s.pop_back();
   return s == "-0" ? "0" : s;

@@ -10,7 +10,7 @@
 #include <map>
 #include <set>
 
-#include "explain/explain_amounts.h"
+#include "output/euro_amounts.h"
 #include "explain/explain_draft.h"
 #include "explain_checks.h"
 #include "export/clock.h"

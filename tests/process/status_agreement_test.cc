@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "explain/explain_amounts.h"
+#include "output/euro_amounts.h"
 #include "explain_checks.h"
 #include "export/clock.h"
 #include "program_runs.h"

@@ -1,6 +1,6 @@
-// How tarvek-explain writes an amount in euros: with two decimals and a
-// decimal comma in the text, and in JSON as a number that reads back as
-// exactly the value the text shows.
+// How the programs show an amount in euros to a person (tarvek-explain, the
+// status overview): with two decimals and a decimal comma in the text, and in
+// JSON as a number that reads back as exactly the value the text shows.
 #pragma once
 
 #include <string>

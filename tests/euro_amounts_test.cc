@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "explain/explain_amounts.h"
+#include "output/euro_amounts.h"
 
 namespace tarvek {
 namespace {
