@@ -1,6 +1,6 @@
 // tarvek-explain's JSON: one document per question, its field names fixed
 // so that scripts can rely on them. Amounts in euros are numbers with at most
-// two decimals, exactly the text's (explain_amounts.h; null where a cell is
+// two decimals, exactly the text's (euro_amounts.h; null where a cell is
 // missing), record values the XML's texts, all texts UTF-8.
 #pragma once
 
