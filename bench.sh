@@ -12,6 +12,15 @@
 # A program that fails or is missing is reported, and the others are still
 # measured.
 #
+# Beside each size, the floor of the machine for that shape: reading its
+# inputs once (cat, from the page cache) and writing its outputs durably (cp
+# of the Export tree and sync), and tarvek2 on one core (taskset -c 0).
+#
+# Then the batch start over a root of BATCH_CUSTOMERS (default 200) customers
+# of size BATCH_SIZE (default S, their inputs hard-linked): one run with
+# --jobs 1, one with --jobs 2, and four runs --shard k/4 one after the other,
+# whose sum is the work of the --jobs 1 run. BATCH_CUSTOMERS=0 skips it.
+#
 # Last, tarvek-status over a batch root of STATUS_CUSTOMERS (default 200)
 # customers with twelve exported months each, XML files of about 2 MB (size
 # L), against reading those XML files once with cat. STATUS_CUSTOMERS=0 skips
@@ -55,18 +64,25 @@ tmp="$(mktemp -d)"
 batch=""
 trap 'rm -rf "$tmp"; if [ -n "$batch" ]; then rm -rf "$batch"; fi' EXIT
 
+# A command put before the measured program (taskset -c 0), or none.
+run_prefix=()
+
 # run_once PROGRAM LOG: runs PROGRAM in the base folder with an empty Export
-# folder; sets run_secs, run_kb (peak resident set in KiB) and run_rc.
+# folder; sets run_secs, run_user (user seconds), run_kb (peak resident set in
+# KiB) and run_rc.
 run_once() {
   local prog="$1" log="$2" t0 t1
   rm -rf "$folder/Export"
+  run_user=0
   if [ -x /usr/bin/time ]; then
     t0=$(date +%s%N)
-    (cd "$folder" && exec /usr/bin/time -v -o "$tmp/time.txt" "$prog") >"$log" 2>&1 </dev/null
+    (cd "$folder" && exec /usr/bin/time -v -o "$tmp/time.txt" ${run_prefix[@]+"${run_prefix[@]}"} "$prog") \
+      >"$log" 2>&1 </dev/null
     run_rc=$?
     t1=$(date +%s%N)
     run_secs=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
     run_kb=$(sed -n 's/.*Maximum resident set size (kbytes): *//p' "$tmp/time.txt")
+    run_user=$(sed -n 's/.*User time (seconds): *//p' "$tmp/time.txt")
   else
     local out
     # Without GNU time the peak comes from the kernel's account of the child,
@@ -88,10 +104,10 @@ print(os.waitstatus_to_exitcode(status), "%.3f" % (t1 - t0), usage.ru_maxrss)
   run_kb="${run_kb:-0}"
 }
 
-# measure NAME PASSES: best of $runs runs of build-release/NAME; the
-# throughput counts the input PASSES times.
+# measure NAME PASSES [LABEL]: best of $runs runs of build-release/NAME; the
+# throughput counts the input PASSES times; the user time is the best run's.
 measure() {
-  local name="$1" passes="$2" prog="$PWD/$build/$1" log="$tmp/$1.log"
+  local name="$1" passes="$2" prog="$PWD/$build/$1" log="$tmp/$1.log" label="${3:-$1}"
   if [[ "$unbuilt" == *" $name "* ]]; then
     echo "$name: skipped, it does not build"
     return
@@ -100,19 +116,20 @@ measure() {
     echo "$name: skipped, $build/$name does not exist"
     return
   fi
-  local best="" peak=0 rc=0 i
+  local best="" user=0 peak=0 rc=0 i
   for i in $(seq "$runs"); do
     run_once "$prog" "$log"
     if [ "$run_rc" -ne 0 ]; then rc=$run_rc; fi
     if [ -z "$best" ] || awk -v a="$run_secs" -v b="$best" 'BEGIN { exit !(a < b) }'; then
       best="$run_secs"
+      user="$run_user"
     fi
     if [ "$run_kb" -gt "$peak" ]; then peak="$run_kb"; fi
   done
-  awk -v n="$name" -v s="$best" -v bytes="$input_bytes" -v p="$passes" -v kb="$peak" -v r="$runs" 'BEGIN {
+  awk -v n="$label" -v s="$best" -v u="$user" -v bytes="$input_bytes" -v p="$passes" -v kb="$peak" -v r="$runs" 'BEGIN {
     tp = s > 0 ? p * bytes / s / 1e6 : 0
-    printf "%s: wall %.3f s (best of %d), throughput %.1f MB/s (%d x input / wall), peak RSS %.1f MiB\n",
-           n, s, r, tp, p, kb / 1024 }'
+    printf "%s: wall %.3f s (best of %d), user %.2f s, throughput %.1f MB/s (%d x input / wall), peak RSS %.1f MiB\n",
+           n, s, r, u, tp, p, kb / 1024 }'
   if [ "$rc" -ne 0 ]; then
     echo "  exit status $rc; last lines of its output:"
     tail -n 5 "$log" | sed 's/^/    /'
@@ -167,6 +184,23 @@ explain_vs_export() {
   fi
 }
 
+# floor_of_size: on the folder just exported, the best wall time of reading
+# its inputs (cat, warm) and of writing its outputs durably (a copy of the
+# Export tree, then sync of its file system).
+floor_of_size() {
+  local out_bytes out_files read_secs
+  out_bytes=$(find "$folder/Export" -type f -print0 | xargs -0 cat | wc -c)
+  out_files=$(find "$folder/Export" -type f | wc -l)
+  best_of cat "$folder"/data/GuV_Bilanz_Salden_*.csv "$folder"/data/Kontenrahmen_uebersetzt.csv
+  read_secs="$best_secs"
+  write_outputs() { rm -rf "$tmp/floor" && cp -r "$folder/Export" "$tmp/floor" && sync -f "$tmp/floor"; }
+  best_of write_outputs
+  rm -rf "$tmp/floor"
+  awk -v r="$read_secs" -v w="$best_secs" -v b="$out_bytes" -v f="$out_files" 'BEGIN {
+    printf "floor: reading the inputs (cat) %.3f s; writing the outputs (%d bytes in %d files, cp and sync) %.3f s; sum %.3f s\n",
+           r, b, f, w, r + w }'
+}
+
 # bench_size SIZE: generates the folder of SIZE once and measures tarvek2 and
 # the reader on it.
 bench_size() {
@@ -191,6 +225,12 @@ bench_size() {
   if [ -x "$PWD/$build/tarvek2" ]; then
     months=$(ls "$folder"/Export/*/export_*.xml 2>/dev/null | wc -l)
     echo "  months exported in the last run: $months of 12"
+    floor_of_size
+    if command -v taskset >/dev/null; then
+      run_prefix=(taskset -c 0)
+      measure tarvek2 12 "tarvek2 on one core (taskset -c 0)"
+      run_prefix=()
+    fi
   fi
   if [ -x "$PWD/$build/tarvek_read_bench" ]; then
     measure tarvek_read_bench "$read_passes"
@@ -208,6 +248,57 @@ for size in "${sizes[@]}"; do
   echo
   bench_size "$size"
 done
+
+# timed_batch ROOT ARGS...: runs tarvek ARGS in ROOT; adds its wall, user
+# and system seconds to batch_wall, batch_cpu and takes the peak RSS into
+# batch_kb.
+timed_batch() {
+  local root="$1" t0 t1; shift
+  t0=$(date +%s%N)
+  (cd "$root" && exec /usr/bin/time -f "%U %S %M" -o "$tmp/batch_time.txt" "$PWD/$build/tarvek" "$@") \
+    >"$tmp/batch.log" 2>&1 </dev/null || { echo "  tarvek $* failed:"; tail -n 3 "$tmp/batch.log"; status=1; }
+  t1=$(date +%s%N)
+  read -r u sy kb <"$tmp/batch_time.txt"
+  batch_wall=$(awk -v w="$batch_wall" -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", w + (b - a) / 1e9 }')
+  batch_cpu=$(awk -v c="$batch_cpu" -v u="$u" -v s="$sy" 'BEGIN { printf "%.2f", c + u + s }')
+  [ "$kb" -gt "$batch_kb" ] && batch_kb="$kb"
+  return 0
+}
+
+# batch_case: the batch start over BATCH_CUSTOMERS customers, with --jobs 1,
+# --jobs 2 and four shards one after the other.
+batch_case() {
+  local count="${BATCH_CUSTOMERS:-200}" size="${BATCH_SIZE:-S}" root kunden k
+  if [ "$count" -le 0 ] || [ ! -x "$PWD/$build/tarvek" ] || [ ! -x /usr/bin/time ]; then return; fi
+  root="$PWD/bench/data/jobs-$size-$count-$today"
+  if [ ! -d "$root/quillor" ]; then
+    rm -rf "$root.tmp"
+    python3 bench/generate.py --size "$size" --date "$today" --customers "$count" --link --out "$root.tmp" \
+      >/dev/null || exit 1
+    mv "$root.tmp" "$root"
+  fi
+  kunden="$root/quillor/Kunden"
+  clear_batch() { find "$kunden" -mindepth 2 -maxdepth 2 -name Export -exec rm -rf {} +; }
+  echo "batch root: $root"
+  echo "      $count customers of size $size"
+  for args in "--jobs 1" "--jobs 2" "shards"; do
+    batch_wall=0 batch_cpu=0 batch_kb=0
+    clear_batch
+    if [ "$args" = shards ]; then
+      for k in 0 1 2 3; do timed_batch "$root" --shard "$k/4"; done
+      args="--shard k/4, k = 0..3 one after the other (sum)"
+    else
+      # shellcheck disable=SC2086
+      timed_batch "$root" $args
+    fi
+    awk -v a="$args" -v w="$batch_wall" -v c="$batch_cpu" -v kb="$batch_kb" -v n="$count" 'BEGIN {
+      printf "tarvek %s: wall %.3f s (%.1f ms a customer), cpu %.2f s, peak RSS %.1f MiB\n",
+             a, w, 1000 * w / n, c, kb / 1024 }'
+  done
+  clear_batch
+}
+
+batch_case
 
 cat_xml_files() { find "$1" -name 'export_*.xml' -print0 | xargs -0 cat; }
 

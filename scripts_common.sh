@@ -1,7 +1,7 @@
 # Shared by test.sh, demo.sh, bench.sh and fuzz.sh: installs what the build
 # needs when it is missing, and configures and builds one build folder.
 
-tarvek_packages="cmake g++ ninja-build pkg-config libgtest-dev libbenchmark-dev libpugixml-dev libre2-dev libfast-float-dev libabsl-dev nlohmann-json3-dev chromium-headless-shell python3 strace"
+tarvek_packages="cmake g++ ninja-build pkg-config libgtest-dev libbenchmark-dev libpugixml-dev libre2-dev libfast-float-dev libabsl-dev nlohmann-json3-dev chromium-headless-shell python3 strace parallel python3-yaml python3-kubernetes"
 
 # What package.sh needs besides: the man-page tool and dpkg-shlibdeps
 # (dpkg-dev, with file); packaging/check-package.sh adds its checkers.

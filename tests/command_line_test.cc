@@ -1,6 +1,6 @@
-// The command line of the export programs: -C DIR and their own flags beside
-// help and version, each mistake one line with exit status 2; "/?" asks for
-// help on Windows only; -C names the folder to run in.
+// The command line of the export programs: -C DIR and their own options
+// beside help and version, each mistake named; "/?" asks for help on Windows
+// only; -C names the folder to run in.
 #include "cli/command_line.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/export_options.h"
 #include "cli/program_options.h"
 #include "platform/process.h"
 #include "test_support.h"
@@ -28,43 +29,48 @@ constexpr bool kWindows = false;
 TEST(ExportArguments, WhatEachCommandLineGives) {
   struct Case {
     std::vector<std::string> args;
-    int status;              // -1: the program runs
+    const char* mistake;     // the usage error; nullptr: none
+    bool answered;           // help or version is answered instead of a run
     const char* run_folder;  // -C DIR when it runs; nullptr: none
     bool keep_going;
-    const char* err;  // the one error line; nullptr: none
   };
   const std::vector<Case> cases = {
-      {{}, -1, nullptr, false, nullptr},
-      {{"-C", "D:\\Kunden"}, -1, "D:\\Kunden", false, nullptr},
-      {{"--keep-going", "-C", "-x"}, -1, "-x", true, nullptr},  // DIR is taken as it stands
-      {{"-C", "a b", "--keep-going", "--keep-going"}, -1, "a b", true, nullptr},
-      {{"-C"}, 2, nullptr, false, "tarvek: -C needs a DIR (see tarvek --help)\n"},
-      {{"-C", ""}, 2, nullptr, false, "tarvek: -C needs a DIR (see tarvek --help)\n"},
-      {{"-C", "a", "-C", "b"}, 2, nullptr, false, "tarvek: -C given twice (see tarvek --help)\n"},
-      {{"-Ca"}, 2, nullptr, false, "tarvek: unknown argument '-Ca' (see tarvek --help)\n"},
-      {{"--help", "-C"}, 2, nullptr, false, "tarvek: -C needs a DIR (see tarvek --help)\n"},
-      {{"-C", "a", "--version"}, 0, nullptr, false, nullptr},
-      {{"/?"}, kWindows ? 0 : 2, nullptr, false, kWindows ? nullptr : "tarvek: unknown argument '/?' (see tarvek --help)\n"},
+      {{}, nullptr, false, nullptr, false},
+      {{"-C", "D:\\Kunden"}, nullptr, false, "D:\\Kunden", false},
+      {{"--keep-going", "-C", "-x"}, nullptr, false, "-x", true},  // DIR is taken as it stands
+      {{"-C", "a b", "--keep-going"}, nullptr, false, "a b", true},
+      {{"-C", "a b", "--keep-going", "--keep-going"}, "--keep-going given twice", false, nullptr, false},
+      {{"-C"}, "-C needs a DIR", false, nullptr, false},
+      {{"-C", ""}, "-C needs a DIR", false, nullptr, false},
+      {{"-C", "a", "-C", "b"}, "-C given twice", false, nullptr, false},
+      {{"-Ca"}, "unknown option '-Ca'", false, nullptr, false},
+      // A mistake wins over --help: a mistyped line in a scheduled job must
+      // show up as a failure, not pass as a help request.
+      {{"--help", "-C"}, "-C needs a DIR", false, nullptr, false},
+      {{"-C", "a", "--version"}, nullptr, true, "a", false},
+      {{"/?"}, kWindows ? nullptr : "unknown argument '/?'", kWindows, nullptr, false},
   };
   for (const Case& c : cases) {
     std::string shown;
     for (const std::string& a : c.args) shown += " '" + a + "'";
     SCOPED_TRACE("tarvek" + shown);
-    std::ostringstream out, err;
-    ExportArguments got;
-    const std::optional<int> status = check_export_arguments("tarvek", "usage: tarvek\n", c.args, {"--keep-going"},
-                                                             out, err, got);
-    EXPECT_EQ(status.value_or(-1), c.status);
-    EXPECT_EQ(err.str(), c.err ? c.err : "");
-    if (c.status == -1) {
+    ScannedOptions scanned;
+    try {
+      const ExportCommand got = scan_export_command(
+          c.args, export_options(true), [](std::string_view) { return std::nullopt; }, scanned);
+      EXPECT_EQ(c.mistake, nullptr);
+      EXPECT_EQ(scanned.help || scanned.version, c.answered);
       EXPECT_EQ(got.run_folder.value_or("(none)"), c.run_folder ? c.run_folder : "(none)");
-      EXPECT_EQ(got.flags.count("--keep-going") > 0, c.keep_going);
-      EXPECT_EQ(out.str(), "");
-    }
-    if (c.status == 0) {
-      EXPECT_FALSE(out.str().empty());
+      EXPECT_EQ(got.keep_going, c.keep_going);
+    } catch (const UsageError& e) {
+      EXPECT_EQ(e.message, c.mistake ? c.mistake : "(none)");
     }
   }
+  // tarvek2 has no batch options.
+  ScannedOptions scanned;
+  EXPECT_THROW(scan_export_command({"--keep-going"}, export_options(false),
+                                   [](std::string_view) { return std::nullopt; }, scanned),
+               UsageError);
 }
 
 // The working directory of the test process, changed while it lives.
@@ -84,14 +90,14 @@ TEST(ExportArguments, TheRunFolderIsTheFullPathOfDirOrTheWorkingDirectory) {
   fs::create_directories(base);
   testing::write_file(scratch / "plain", "x");
   const WorkingFolder in_scratch(scratch.path());
-  const std::string relative = run_folder(ExportArguments{name, {}});
+  const std::string relative = run_folder(name);
   EXPECT_TRUE(fs::equivalent(testing::utf8_path(relative), base)) << relative;
   EXPECT_TRUE(testing::utf8_path(relative).is_absolute()) << relative;
-  const std::string working = run_folder(ExportArguments{});
+  const std::string working = run_folder(std::nullopt);
   EXPECT_TRUE(fs::equivalent(testing::utf8_path(working), scratch.path())) << working;
-  EXPECT_EQ(testing::error_of([] { run_folder(ExportArguments{std::string("gone/below"), {}}); }),
+  EXPECT_EQ(testing::error_of([] { run_folder(std::string("gone/below")); }),
             testing::shown("gone/below") + ": no such folder");
-  EXPECT_EQ(testing::error_of([&] { run_folder(ExportArguments{(scratch / "plain").string(), {}}); }),
+  EXPECT_EQ(testing::error_of([&] { run_folder((scratch / "plain").string()); }),
             testing::shown((scratch / "plain").string()) + ": no such folder");
 }
 

@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "export/tarvek.h"
+#include "export/thread_pool.h"
 #include "table/error.h"
 #include "test_support.h"
 
@@ -83,9 +85,11 @@ TEST_F(SchedulerRun, KeepGoingNamesEveryFailingCustomerFolder) {
     }
     std::ostringstream out, report;
     const KeepGoing keep_going{report, "tarvek"};
+    BatchOptions options;
+    options.keep_going = &keep_going;
     std::string error;
     try {
-      tarvek_main(root.string(), out, fixed_clock(2024, 1, 2), &keep_going);
+      tarvek_main(root.string(), out, fixed_clock(2024, 1, 2), options);
     } catch (const Error& e) {
       error = e.what();
     }
@@ -118,6 +122,28 @@ TEST_F(SchedulerRun, CustomerPathThatIsAFileExportsNothing) {
   tarvek_main(base_.string(), out, fixed_clock(2024, 1, 2));
   EXPECT_EQ(out.str(), "");
   EXPECT_FALSE(fs::exists(base_ / "Export"));
+}
+
+// Months worked out on several threads at once are written as one after the
+// other: the same files, byte for byte, as with one thread. The fixture's
+// months share the run's accounts, so the lanes' own copies of the run's
+// tables are used.
+TEST_F(SchedulerRun, MonthsWorkedOutOnSeveralThreadsGiveTheSameFiles) {
+  auto export_with = [&](std::size_t threads) {
+    const fs::path base = base_ / ("threads_" + std::to_string(threads));
+    fs::create_directories(base);
+    fs::copy(fs::path(TARVEK_TEST_DATA) / "e2e_open_year" / "data", base / "data", fs::copy_options::recursive);
+    ThreadPool pool(threads);
+    TARVEK(base.string(), fixed_clock(2024, 4, 5, 9, 7, 2)).export_all_periods(pool);
+    std::map<std::string, std::string> files;
+    for (const std::string& rel : testing::files_below(base / "Export"))
+      files[rel] = testing::read_file(base / "Export" / rel);
+    return files;
+  };
+  const std::map<std::string, std::string> one = export_with(1);
+  EXPECT_EQ(one.count("2024/export_2024-03.xml"), 1u);
+  EXPECT_EQ(export_with(2), one);
+  EXPECT_EQ(export_with(5), one);
 }
 
 }  // namespace

@@ -57,62 +57,16 @@ bool answer_help_or_version(std::string_view arg, std::string_view usage, std::o
   return true;
 }
 
-std::optional<int> check_export_arguments(std::string_view program, std::string_view usage,
-                                          const std::vector<std::string>& args,
-                                          const std::set<std::string, std::less<>>& own_flags, std::ostream& out,
-                                          std::ostream& err, ExportArguments& got) {
-  got = ExportArguments{};
-  std::optional<std::string> answer;  // the first help or version argument
-  std::string mistake;
-  for (std::size_t i = 0; i < args.size() && mistake.empty(); ++i) {
-    const std::string& arg = args[i];
-    if (is_help_or_version(arg)) {
-      if (!answer) answer = arg;
-    } else if (own_flags.count(arg) > 0) {
-      got.flags.insert(arg);
-    } else if (arg == kRunFolderOption) {
-      if (got.run_folder) mistake = std::string(kRunFolderOption) + " given twice";
-      else if (i + 1 >= args.size() || args[i + 1].empty()) mistake = std::string(kRunFolderOption) + " needs a DIR";
-      else got.run_folder = args[++i];
-    } else {
-      mistake = "unknown argument '" + arg + "'";
-    }
-  }
-  // Any mistake wins over --help: a mistyped line in a scheduled job must
-  // show up as a failure, not pass as a help request.
-  if (!mistake.empty()) {
-    err << program << ": " << error_line(mistake + " (see " + std::string(program) + " --help)") << std::endl;
-    return kUsageErrorStatus;
-  }
-  if (!answer) return std::nullopt;
-  answer_help_or_version(*answer, usage, out);
-  return 0;
-}
-
-std::string run_folder(const ExportArguments& args) {
-  if (!args.run_folder) return platform::current_folder();
+std::string run_folder(const std::optional<std::string>& dir) {
+  if (!dir) return platform::current_folder();
   std::string folder;
-  if (platform::full_path(*args.run_folder, folder) || !platform::is_folder(folder))
-    throw Error(platform::shown_path(*args.run_folder) + ": no such folder");
+  if (platform::full_path(*dir, folder) || !platform::is_folder(folder))
+    throw Error(platform::shown_path(*dir) + ": no such folder");
   return folder;
 }
 
 std::function<void(std::string_view text)> notice_on_standard_error(std::string_view program) {
   return [program = std::string(program)](std::string_view text) { std::cerr << program << ": " << text << std::endl; };
-}
-
-int main_of_export(std::string_view program, std::string_view usage, const std::vector<std::string>& args,
-                   const std::set<std::string, std::less<>>& own_flags,
-                   const std::function<void(const ExportArguments&)>& body) {
-  const platform::StandardStreams streams;
-  ExportArguments scanned;
-  if (std::optional<int> status =
-          check_export_arguments(program, usage, args, own_flags, std::cout, std::cerr, scanned))
-    return *status;
-  return run_reporting_failure(program, [&] {
-    body(scanned);
-    return 0;
-  });
 }
 
 int run_reporting_failure(std::string_view program, const std::function<int()>& body) {

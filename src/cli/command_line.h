@@ -1,17 +1,14 @@
 // The arguments every program answers alike: -h/--help (and on Windows /?)
 // shows the program's usage and --version the version, both on standard
-// output with exit status 0; the export programs take -C DIR and their own
-// flags besides, and report any other argument as a usage error (exit status
-// 2). All of it happens before anything is read or written.
+// output with exit status 0, before anything is read or written; a failure
+// is one line on standard error.
 #pragma once
 
 #include <iosfwd>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tarvek {
 
@@ -40,38 +37,14 @@ bool answer_help_or_version(std::string_view arg, std::string_view usage, std::o
 // git -C do: without it, the working directory.
 inline constexpr std::string_view kRunFolderOption = "-C";
 
-// The command line of an export program (tarvek2, tarvek) once scanned.
-struct ExportArguments {
-  std::optional<std::string> run_folder;     // -C DIR as given
-  std::set<std::string, std::less<>> flags;  // the program's own flags given
-};
-
-// Scans the command line of an export program into `got`: -C DIR (once, DIR
-// not empty), the flags in `own_flags` (anywhere, as often as wanted), help
-// and version. nullopt when the program is to run. Otherwise the exit status
-// once answered: any other argument, or a -C without its DIR, is named on
-// `err` in one line with a hint to --help (kUsageErrorStatus), even beside
-// --help; else the first help or version argument is answered on `out` (0).
-std::optional<int> check_export_arguments(std::string_view program, std::string_view usage,
-                                          const std::vector<std::string>& args,
-                                          const std::set<std::string, std::less<>>& own_flags, std::ostream& out,
-                                          std::ostream& err, ExportArguments& got);
-
-// The folder an export program runs in: the folder -C names, as a full path
-// (from the working directory when relative), else the working directory.
+// The folder an export program runs in: the folder `dir` that -C names, as
+// a full path (from the working directory when relative), else the working
+// directory.
 // Throws Error "<DIR>: no such folder" when -C names no folder.
-std::string run_folder(const ExportArguments& args);
+std::string run_folder(const std::optional<std::string>& dir);
 
 // A notice of a run to its user, such as what it waits for: the line
 // "<program>: <text>" on standard error.
 std::function<void(std::string_view text)> notice_on_standard_error(std::string_view program);
-
-// The whole main of an export program: answers the command line `args`
-// (those after the program's name) as check_export_arguments does, or else
-// runs `body` with what it scanned and reports a failure as
-// run_reporting_failure does. Returns the exit status.
-int main_of_export(std::string_view program, std::string_view usage, const std::vector<std::string>& args,
-                   const std::set<std::string, std::less<>>& own_flags,
-                   const std::function<void(const ExportArguments&)>& body);
 
 }  // namespace tarvek

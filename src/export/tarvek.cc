@@ -13,7 +13,9 @@ TARVEK::TARVEK(std::string base, Clock clock, Notice notice, platform::FileSyste
       clock_(std::move(clock)),
       notice_(std::move(notice)),
       files_(files != nullptr ? *files : real_files_),
-      month_output_(files_) {}
+      month_output_(files_) {
+  lanes_.push_back(std::make_unique<MonthLane>());
+}
 
 std::string TARVEK::export_filename_for_period(const std::string& year, const std::string& month) const {
   return period_files(base_dir, period_of_texts(year, month)).xml;

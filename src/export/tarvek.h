@@ -3,13 +3,17 @@
 // inputs is read and prepared once per run and reused for every month.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "export/batch_options.h"
 #include "export/clock.h"
 #include "export/folder_lock.h"
+#include "export/month_lane.h"
 #include "export/month_plan.h"
 #include "export/month_trace.h"
 #include "export/run_inputs.h"
@@ -17,10 +21,8 @@
 #include "ledger/bookings.h"
 #include "ledger/fiscal_calendar.h"
 #include "ledger/period.h"
-#include "mapping/account_segments.h"
 #include "mapping/rules.h"
 #include "platform/file_system.h"
-#include "table/pool_order.h"
 #include "table/table.h"
 
 namespace tarvek {
@@ -49,6 +51,13 @@ class TARVEK {
   std::vector<Period> trailing_periods() const;
   // Exports every month of trailing_periods() whose XML file is missing,
   // holding the base folder's lock throughout (a second run waits for it).
+  // The months are worked out on `pool`, up to its size at once and a few
+  // ahead of the month being written, and written on this thread one after
+  // the other, oldest first; a month's files are written only when every
+  // month before it has succeeded.
+  void export_all_periods(ThreadPool& pool);
+  // The same on a pool of one thread of the run's own: a month is worked
+  // out while the one before it is written.
   void export_all_periods();
   // Exports the month of the texts year and month ("2024", "03") whose
   // folders exist; returns the XML path, or nullopt when the period has no
@@ -62,15 +71,25 @@ class TARVEK {
   MonthPlan work_out_month(const Period& period, MonthTrace* trace = nullptr);
 
  private:
+  // work_out_month on one lane of the run. The first month a run works out
+  // reads its inputs; a month on another lane may start only once they are
+  // read (a month worked out without failure has read them).
+  MonthPlan work_out_month(const Period& period, MonthLane& lane, MonthTrace* trace);
+  // The lane's tables: the first lane's at its first month, the others' when
+  // they are added, once the inputs are read and before any month is handed
+  // to them.
+  void equip(MonthLane& lane, const BalanceInputs& balances, const TranslationInputs& translation);
+  // Adds lanes up to `count` (none while the inputs are not read).
+  void add_lanes(std::size_t count);
+
   // The stages of a month, in the order work_out_month runs them.
   const TranslationInputs& translation_inputs(MonthPlan& plan);
   const BalanceInputs& balance_inputs();
-  std::optional<BookingSet> bookings_of_month(MonthPlan& plan, const BalanceInputs& balances,
+  std::optional<BookingSet> bookings_of_month(MonthPlan& plan, MonthLane& lane, const BalanceInputs& balances,
                                               const FilterKeys& keys, const PeriodMap& bk_filter);
-  TranslatedMonth translate_month(MonthPlan& plan, BookingSet bookings, const BalanceInputs& balances,
-                                  const TranslationInputs& translation);
-  Table working_table(MonthPlan& plan, const TranslatedMonth& month, const TranslationInputs& translation,
-                      MonthTrace* trace);
+  TranslatedMonth translate_month(MonthPlan& plan, MonthLane& lane, BookingSet bookings,
+                                  const BalanceInputs& balances, const TranslationInputs& translation);
+  Table working_table(MonthPlan& plan, MonthLane& lane, const TranslatedMonth& month, MonthTrace* trace);
   void classify_and_correct(MonthPlan& plan, Table& working, const std::vector<MakeEntry>& makes,
                             MonthTrace* trace);
   void validate_and_reduce(MonthPlan& plan, Table working);
@@ -78,13 +97,12 @@ class TARVEK {
   const Clock clock_;
   const Notice notice_;
   const RulePatterns patterns_;
+  // Read at the run's first month, then only read.
   std::optional<TranslationInputs> translation_;
-  std::optional<DealerTranslations> dealers_;  // looks up in translation_->index
   std::optional<BalanceInputs> balances_;
-  // What depends only on the texts of the accounts, which recur every month.
-  PoolOrders text_orders_;
-  AccountSegments account_segments_;
-  StatisticsSpellings statistics_spellings_;
+  // The first lane works out the months of work_out_month(period, trace)
+  // and the first month of export_all_periods; the scheduler adds lanes.
+  std::vector<std::unique_ptr<MonthLane>> lanes_;
   // Where the months are written: the system's own files unless the run was
   // given others. Only the writes of a month use month_output_, one month
   // after the other.
@@ -98,25 +116,24 @@ class TARVEK {
 // they are none.
 Period period_of_texts(const std::string& year, const std::string& month);
 
-// The batch start's answer to a failing customer folder when it goes on with
-// the next one: the line "<program>: <folder name>: <message>" on `report`.
-struct KeepGoing {
-  std::ostream& report;
-  std::string program;
-};
-
-// Exports one base folder: a fresh run object and export_all_periods;
-// `notice` hears what the run waits for.
-void tarvek_export(const std::string& base_dir, const Clock& clock = local_now, const Notice& notice = {});
-// Exports every sub-folder of base_dir, printing each folder's name first.
-// The first failure ends the batch; with `keep_going`, each failing folder is
-// reported there and the batch goes on, and at its end an Error names the
-// folders that failed.
+// Exports one base folder: a fresh run object and export_all_periods, its
+// months worked out on `pool` (null: on a thread of its own); `notice` hears
+// what the run waits for.
+void tarvek_export(const std::string& base_dir, const Clock& clock = local_now, ThreadPool* pool = nullptr,
+                   const Notice& notice = {});
+// Exports the sub-folders of base_dir that fall to `options.shard`, in the
+// order they are listed, up to `options.jobs` at once, printing each folder's
+// name on `out` as it starts. The first failure ends the batch: no folder
+// starts after it, those running finish, and the failure of the first failed
+// folder in that order is thrown. With `options.keep_going`, each failing
+// folder is reported there as soon as it fails and the batch goes on, and at
+// its end an Error names the folders that failed.
 void tarvek_local(const std::string& base_dir, std::ostream& out, const Clock& clock = local_now,
-                  const KeepGoing* keep_going = nullptr, const Notice& notice = {});
+                  const BatchOptions& options = {});
 // The main module's own start: the customer folders below quillor/Kunden of
-// the working directory if that path exists, else the working directory.
+// the working directory if that path exists, else the working directory
+// (which falls to the first share only).
 void tarvek_main(const std::string& working_dir, std::ostream& out, const Clock& clock = local_now,
-                 const KeepGoing* keep_going = nullptr, const Notice& notice = {});
+                 const BatchOptions& options = {});
 
 }  // namespace tarvek

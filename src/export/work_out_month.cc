@@ -35,6 +35,10 @@ const RenderSettings kLogRendering{500, 2};
 }  // namespace
 
 MonthPlan TARVEK::work_out_month(const Period& period, MonthTrace* trace) {
+  return work_out_month(period, *lanes_[0], trace);
+}
+
+MonthPlan TARVEK::work_out_month(const Period& period, MonthLane& lane, MonthTrace* trace) {
   MonthPlan plan;
   plan.period = period;
   plan.files = period_files(base_dir, period);
@@ -47,6 +51,7 @@ MonthPlan TARVEK::work_out_month(const Period& period, MonthTrace* trace) {
     if (!balances_) reading = std::async(std::launch::async, [this] { return &balance_inputs(); });
     const TranslationInputs& translation = translation_inputs(plan);
     const BalanceInputs& balances = reading.valid() ? *reading.get() : balance_inputs();
+    if (lane.balance_rows == nullptr) equip(lane, balances, translation);
     const FilterKeys keys = filter_keys(period, first_month_of_financial_year);
     const PeriodMap bk_filter = bookkeep_filter(period, first_month_of_financial_year);
     if (trace != nullptr) {
@@ -54,13 +59,13 @@ MonthPlan TARVEK::work_out_month(const Period& period, MonthTrace* trace) {
       trace->translation = &translation;
       trace->translation_file = account_translation;
     }
-    std::optional<BookingSet> bookings = bookings_of_month(plan, balances, keys, bk_filter);
+    std::optional<BookingSet> bookings = bookings_of_month(plan, lane, balances, keys, bk_filter);
     if (!bookings) return plan;
     const int periods = period_no(bk_filter, keys.to);
     if (trace != nullptr) trace->bookings = *bookings;
 
-    TranslatedMonth month_rows = translate_month(plan, std::move(*bookings), balances, translation);
-    Table working = working_table(plan, month_rows, translation, trace);
+    TranslatedMonth month_rows = translate_month(plan, lane, std::move(*bookings), balances, translation);
+    Table working = working_table(plan, lane, month_rows, trace);
     month_rows.bookings = Table();  // the pivot holds what is needed of them
     if (trace != nullptr) {
       trace->join = std::move(month_rows.order);
@@ -105,7 +110,6 @@ const TranslationInputs& TARVEK::translation_inputs(MonthPlan& out) {
   normalise_codes(lists);
   translation_.emplace(TranslationInputs{size_entry, std::move(duplicates_entry), std::move(translation),
                                          std::move(file_rows), std::move(index), std::move(lists)});
-  dealers_.emplace(translation_->index);
   return *translation_;
 }
 
@@ -121,18 +125,35 @@ const BalanceInputs& TARVEK::balance_inputs() {
   return *balances_;
 }
 
+void TARVEK::equip(MonthLane& lane, const BalanceInputs& balances, const TranslationInputs& translation) {
+  lane.dealers.emplace(translation.index);
+  const Column& skr_accounts = translation.translation.at(names::kSkrAccount);
+  if (!lane.own_copies) {
+    lane.balance_rows = &balances.rows;
+    lane.skr_accounts = &skr_accounts;
+    return;
+  }
+  lane.balance_rows_copy.emplace(balances.rows);
+  lane.balance_rows_copy->copy_text_pools();
+  lane.skr_accounts_copy.emplace(skr_accounts);
+  if (skr_accounts.kind() == ColumnKind::Text && skr_accounts.pool())
+    lane.skr_accounts_copy->replace_pool(skr_accounts.pool()->copy());
+  lane.balance_rows = &*lane.balance_rows_copy;
+  lane.skr_accounts = &*lane.skr_accounts_copy;
+}
+
 // Log entries 3 and 4, then the no-data stop (entry 5) or entry 6.
-std::optional<BookingSet> TARVEK::bookings_of_month(MonthPlan& out, const BalanceInputs& balances, const FilterKeys& keys,
-                                                    const PeriodMap& bk_filter) {
+std::optional<BookingSet> TARVEK::bookings_of_month(MonthPlan& out, MonthLane& lane, const BalanceInputs& balances,
+                                                    const FilterKeys& keys, const PeriodMap& bk_filter) {
   // The balance files' other columns reach no output: only their count is
   // logged.
   const std::vector<std::string_view> carried = {names::kDealerAccount, names::kBookkeepPeriod};
-  MonthOpening opening = month_opening(balances.rows, balances.amounts, keys, balances.origin);
+  MonthOpening opening = month_opening(*lane.balance_rows, balances.amounts, keys, balances.origin);
   // Logged before the rest of the bookings is built, which may still fail.
   out.log_info("Gewinn/Verlustvortrag");
   out.log_info(render_number(opening.balance));
-  BookingSet set = assemble_bookings(balances.rows, balances.amounts, keys, balances.origin, std::move(opening),
-                                     carried, &statistics_spellings_);
+  BookingSet set = assemble_bookings(*lane.balance_rows, balances.amounts, keys, balances.origin, std::move(opening),
+                                     carried, &lane.statistics_spellings);
   if (set.bookings.rows() == 0) {
     out.log_error(std::string(kNoDataMessage));
     return std::nullopt;
@@ -145,11 +166,11 @@ std::optional<BookingSet> TARVEK::bookings_of_month(MonthPlan& out, const Balanc
 
 // Log entry 7. The join is an order of booking and translation rows, not a
 // table: the pivot sums straight from the bookings.
-TranslatedMonth TARVEK::translate_month(MonthPlan& out, BookingSet set, const BalanceInputs& balances,
-                                        const TranslationInputs& translation) {
+TranslatedMonth TARVEK::translate_month(MonthPlan& out, MonthLane& lane, BookingSet set,
+                                        const BalanceInputs& balances, const TranslationInputs& translation) {
   TranslatedMonth month;
   set.source_rows = {};
-  month.order.emplace(set.bookings.at(names::kDealerAccount, "bookings"), *dealers_);
+  month.order.emplace(set.bookings.at(names::kDealerAccount, "bookings"), *lane.dealers);
   month.unmapped = unmapped_bookings(set.bookings, *month.order);
   out.log_info("df_combined: " + size_text(month.order->rows(), balances.columns + 2 + 5));
   fail_on_hidden_translated_column(balances.clashing);
@@ -162,14 +183,12 @@ TranslatedMonth TARVEK::translate_month(MonthPlan& out, BookingSet set, const Ba
 }
 
 // Log entries 8 to 12.
-Table TARVEK::working_table(MonthPlan& out, const TranslatedMonth& month, const TranslationInputs& translation,
-                           MonthTrace* trace) {
-  PivotWithKeys pivot =
-      pivot_joined(*month.order, translation.translation.at(names::kSkrAccount), month.bookings.at(names::kPeriod),
-                   month.bookings.at(names::kAmount), text_orders_, account_translation);
+Table TARVEK::working_table(MonthPlan& out, MonthLane& lane, const TranslatedMonth& month, MonthTrace* trace) {
+  PivotWithKeys pivot = pivot_joined(*month.order, *lane.skr_accounts, month.bookings.at(names::kPeriod),
+                                     month.bookings.at(names::kAmount), lane.text_orders, account_translation);
   Table working = std::move(pivot.table);
   out.log_info("df_pivot: " + size_text(working));
-  split_account_segments(working, pivot.keys, account_segments_, account_translation);
+  split_account_segments(working, pivot.keys, lane.account_segments, account_translation);
   if (trace != nullptr) {
     trace->pivot_keys = std::move(pivot.keys);
     trace->split_makes = working.at(names::kMake);

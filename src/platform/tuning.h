@@ -43,6 +43,22 @@ inline constexpr std::size_t kExplainPieceBytes = kReadPieceBytes;
 // dealer group can hold hundreds of megabytes, a log is a few kilobytes.
 inline constexpr std::size_t kStatusPieceBytes = std::size_t{1} << 20;
 
+// Threads
+
+// Months are worked out on one thread per core the process may use, unless
+// --threads says how many: a month's work is all computation over tables in
+// memory, and a second thread on one core only takes turns with the first.
+// The run's writing goes on beside them, and waits for the disk.
+inline constexpr std::size_t kThreadsPerUsableCore = 1;
+// Months worked out ahead of the month being written, at most (and no more
+// than the threads): each holds its plan (working table, report texts) until
+// it is written, and each lane past the first its own copy of the balance
+// rows' account and period columns.
+inline constexpr std::size_t kMonthsAheadAtMost = 2;
+// Customer folders exported at once by the batch start, unless --jobs says
+// how many: one after the other, each with every thread.
+inline constexpr std::size_t kDefaultJobs = 1;
+
 // Tables
 
 // Texts are kept in blocks of this size: most texts are short, so a block

@@ -57,8 +57,17 @@ pid_t start_program(const Program& program, const fs::path& out_path, const fs::
   std::vector<std::string> env_text = program.env;
   std::vector<char*> envp;
   for (std::string& e : env_text) envp.push_back(e.data());
+  // A variable the program is given replaces the inherited one: a shell
+  // takes the last of two, getenv the first.
+  auto given = [&](std::string_view entry) {
+    const std::string_view name = entry.substr(0, entry.find('=') + 1);
+    if (name == "TARVEK_TODAY=") return true;
+    for (const std::string& e : program.env)
+      if (e.rfind(name, 0) == 0) return true;
+    return false;
+  };
   for (char** e = environ; *e != nullptr; ++e)
-    if (std::string_view(*e).rfind("TARVEK_TODAY=", 0) != 0) envp.push_back(*e);
+    if (!given(*e)) envp.push_back(*e);
   envp.push_back(nullptr);
   const std::string cwd = program.cwd.string();
 
