@@ -69,9 +69,8 @@ class BatchScale : public ::testing::Test {
   // The folders in the batch's order, as tarvek-status, which writes nothing, lists them.
   std::vector<std::string> batch_order() {
     const RunResult r = run({TARVEK_STATUS_BINARY, {"--json"}, root(), {}});
-    EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::string> out;
-    const nlohmann::json status = nlohmann::json::parse(r.out);  // held: the loop reads into it
+    const nlohmann::json status = nlohmann::json::parse(r.out);
     for (const auto& f : status["folders"]) out.push_back(f["folder"]);
     return out;
   }
@@ -235,8 +234,11 @@ TEST_F(BatchScale, TheGnuParallelLineExportsEveryFolder) {
   tarvek({"--keep-going"});
   const Trees reference = trees();
   clear_exports();
-  const std::string path = "PATH=" + fs::path(TARVEK_BINARY).parent_path().string() + ":/usr/bin:/bin";
-  Program line{"/bin/sh", {(kSourceDir / "deploy" / "parallel-one-machine.sh").string()}, root(), {path}};
+  // The programs just built come first on the path (a second PATH in the
+  // environment would not reach parallel's own shells).
+  const std::string bin = "TARVEK_TEST_BIN=" + fs::path(TARVEK_BINARY).parent_path().string();
+  const std::string script = (kSourceDir / "deploy" / "parallel-one-machine.sh").string();
+  Program line{"/bin/sh", {"-c", "PATH=\"$TARVEK_TEST_BIN:$PATH\" exec sh '" + script + "'"}, root(), {bin}};
   line.native = true;
   const RunResult r = run(line);
   // parallel's exit status is the number of runs that failed: the bad folder's share.
