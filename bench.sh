@@ -14,7 +14,8 @@
 #
 # Beside each size, the floor of the machine for that shape: reading its
 # inputs once (cat, from the page cache) and writing its outputs durably (cp
-# of the Export tree and sync), and tarvek2 on one core (taskset -c 0).
+# of the Export tree, each file and folder flushed), and tarvek2 on one core
+# (taskset -c 0).
 #
 # Then the batch start over a root of BATCH_CUSTOMERS (default 200) customers
 # of size BATCH_SIZE (default S, their inputs hard-linked): one run with
@@ -193,11 +194,13 @@ floor_of_size() {
   out_files=$(find "$folder/Export" -type f | wc -l)
   best_of cat "$folder"/data/GuV_Bilanz_Salden_*.csv "$folder"/data/Kontenrahmen_uebersetzt.csv
   read_secs="$best_secs"
-  write_outputs() { rm -rf "$tmp/floor" && cp -r "$folder/Export" "$tmp/floor" && sync -f "$tmp/floor"; }
+  # Each copied file and folder is flushed, as a run flushes its own (the
+  # whole file system's flush would count other programs' writes).
+  write_outputs() { rm -rf "$tmp/floor" && cp -r "$folder/Export" "$tmp/floor" && find "$tmp/floor" -exec sync {} +; }
   best_of write_outputs
   rm -rf "$tmp/floor"
   awk -v r="$read_secs" -v w="$best_secs" -v b="$out_bytes" -v f="$out_files" 'BEGIN {
-    printf "floor: reading the inputs (cat) %.3f s; writing the outputs (%d bytes in %d files, cp and sync) %.3f s; sum %.3f s\n",
+    printf "floor: reading the inputs (cat) %.3f s; writing the outputs (%d bytes in %d files, cp and flush) %.3f s; sum %.3f s\n",
            r, b, f, w, r + w }'
 }
 
@@ -253,12 +256,13 @@ done
 # and system seconds to batch_wall, batch_cpu and takes the peak RSS into
 # batch_kb.
 timed_batch() {
-  local root="$1" t0 t1; shift
+  local root="$1" prog="$PWD/$build/tarvek" t0 t1 u=0 sy=0 kb=0; shift
   t0=$(date +%s%N)
-  (cd "$root" && exec /usr/bin/time -f "%U %S %M" -o "$tmp/batch_time.txt" "$PWD/$build/tarvek" "$@") \
+  (cd "$root" && exec /usr/bin/time -f "%U %S %M" -o "$tmp/batch_time.txt" "$prog" "$@") \
     >"$tmp/batch.log" 2>&1 </dev/null || { echo "  tarvek $* failed:"; tail -n 3 "$tmp/batch.log"; status=1; }
   t1=$(date +%s%N)
-  read -r u sy kb <"$tmp/batch_time.txt"
+  # The last line: a run that fails has its status on the line before.
+  read -r u sy kb < <(tail -n 1 "$tmp/batch_time.txt")
   batch_wall=$(awk -v w="$batch_wall" -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", w + (b - a) / 1e9 }')
   batch_cpu=$(awk -v c="$batch_cpu" -v u="$u" -v s="$sy" 'BEGIN { printf "%.2f", c + u + s }')
   [ "$kb" -gt "$batch_kb" ] && batch_kb="$kb"
