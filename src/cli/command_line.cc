@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <ostream>
 #include <utility>
 
@@ -66,7 +68,14 @@ std::string run_folder(const std::optional<std::string>& dir) {
 }
 
 std::function<void(std::string_view text)> notice_on_standard_error(std::string_view program) {
-  return [program = std::string(program)](std::string_view text) { std::cerr << program << ": " << text << std::endl; };
+  // The runs of several folders at once notice through copies of this one
+  // function: they share the lock, so that no two lines mix.
+  auto writing = std::make_shared<std::mutex>();
+  return [program = std::string(program), writing](std::string_view text) {
+    const std::string line = program + ": " + std::string(text) + "\n";
+    const std::lock_guard<std::mutex> hold(*writing);
+    std::cerr << line << std::flush;
+  };
 }
 
 int run_reporting_failure(std::string_view program, const std::function<int()>& body) {

@@ -44,7 +44,8 @@ inline constexpr std::string_view kRunFolderOption = "-C";
 std::string run_folder(const std::optional<std::string>& dir);
 
 // A notice of a run to its user, such as what it waits for: the line
-// "<program>: <text>" on standard error.
+// "<program>: <text>" on standard error, whole even when runs of several
+// folders notice at once.
 std::function<void(std::string_view text)> notice_on_standard_error(std::string_view program);
 
 }  // namespace tarvek
