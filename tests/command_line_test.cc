@@ -48,6 +48,7 @@ TEST(ExportArguments, WhatEachCommandLineGives) {
       // show up as a failure, not pass as a help request.
       {{"--help", "-C"}, "-C needs a DIR", false, nullptr, false},
       {{"-C", "a", "--version"}, nullptr, true, "a", false},
+      {{"-C", "-h", "--version"}, nullptr, true, "-h", false},  // -h is the DIR here
       {{"/?"}, kWindows ? nullptr : "unknown argument '/?'", kWindows, nullptr, false},
   };
   for (const Case& c : cases) {

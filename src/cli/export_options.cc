@@ -17,14 +17,6 @@ namespace {
 // More threads or folders at once than this are surely a mistake.
 constexpr std::size_t kMostThreads = 1024;
 
-// The first -h, --help or --version of the arguments.
-std::string_view first_help_or_version(const std::vector<std::string>& args) {
-  for (const std::string& a : args)
-    if (a == "--") break;
-    else if (is_help_or_version(a)) return a;
-  return {};
-}
-
 // The process's environment; the variables asked for hold digits only.
 std::optional<std::string> process_environment(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
@@ -72,7 +64,9 @@ int main_of_export_program(std::string_view program, std::string_view usage, con
     return kUsageErrorStatus;
   }
   if (scanned.help || scanned.version) {
-    answer_help_or_version(first_help_or_version(args), usage, std::cout);
+    // Help wins over --version, as in the other programs; an option's value
+    // that reads like either is no request for them.
+    answer_help_or_version(scanned.help ? "--help" : "--version", usage, std::cout);
     return 0;
   }
   return run_reporting_failure(program, [&] {
