@@ -1,5 +1,6 @@
-// Amounts as tarvek-explain writes them: two decimals with a comma in the
-// text, and in JSON numbers that read back as exactly what the text shows.
+// Amounts as the programs show them to a person: two decimals with a comma
+// in the text, and in JSON numbers that read back as exactly what the text
+// shows.
 
 #include <gtest/gtest.h>
 

@@ -19,11 +19,11 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
-#include "output/euro_amounts.h"
 #include "explain/explain_json.h"
 #include "explain/explain_key.h"
 #include "export/tarvek.h"
 #include "ledger/csv_records.h"
+#include "output/euro_amounts.h"
 #include "output/xml_lines.h"
 #include "table/compensated_sum.h"
 #include "table/latin1.h"

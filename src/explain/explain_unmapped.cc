@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "output/euro_amounts.h"
 #include "explain/explain_month.h"
 #include "explain/explain_text_forms.h"
+#include "output/euro_amounts.h"
 #include "table/compensated_sum.h"
 #include "table/names.h"
 

@@ -10,12 +10,12 @@
 #include <map>
 #include <set>
 
-#include "output/euro_amounts.h"
 #include "explain/explain_draft.h"
 #include "explain_checks.h"
 #include "export/clock.h"
 #include "ledger/input_csv.h"
 #include "ledger/translation.h"
+#include "output/euro_amounts.h"
 #include "program_runs.h"
 #include "table/names.h"
 #include "table/utf8.h"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "output/euro_amounts.h"
 #include "explain_checks.h"
 #include "export/clock.h"
+#include "output/euro_amounts.h"
 #include "program_runs.h"
 
 namespace tarvek {
