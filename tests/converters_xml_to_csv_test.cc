@@ -114,33 +114,34 @@ TEST_F(Converters, XmlToCsvFailuresLeaveNoCsvFile) {
     std::string message;
   };
   const std::string x = path("in.xml");
+  const std::string shown_x = testing::shown(x);  // as the messages name it
   const std::vector<Case> cases = {
-      {"missing file", nullptr, x + ": cannot read: No such file or directory"},
-      {"empty file", "", x + ": cannot parse XML: No document element found at offset 0"},
+      {"missing file", nullptr, shown_x + ": cannot read: No such file or directory"},
+      {"empty file", "", shown_x + ": cannot parse XML: No document element found at offset 0"},
       {"unclosed element", "<R><RecordList><Record><A>1</A></Record></RecordList>",
-       x + ": cannot parse XML: Start-end tags mismatch at offset 52"},
+       shown_x + ": cannot parse XML: Start-end tags mismatch at offset 52"},
       {"text after the root", "<R><RecordList><Record><A>1</A></Record></RecordList></R>junk",
-       x + ": cannot parse XML: text outside the root element at offset 57"},
-      {"second root", "<R/><S/>", x + ": cannot parse XML: more than one root element at offset 5"},
+       shown_x + ": cannot parse XML: text outside the root element at offset 57"},
+      {"second root", "<R/><S/>", shown_x + ": cannot parse XML: more than one root element at offset 5"},
       {"no RecordList", "<R><Records><Record><A>1</A></Record></Records></R>",
-       x + ": no RecordList element below the root"},
+       shown_x + ": no RecordList element below the root"},
       {"RecordList deeper down", "<R><X><RecordList><Record><A>1</A></Record></RecordList></X></R>",
-       x + ": no RecordList element below the root"},
+       shown_x + ": no RecordList element below the root"},
       {"RecordList without Record", "<R><RecordList><Rec><A>1</A></Rec></RecordList></R>",
-       x + ": RecordList has no Record"},
+       shown_x + ": RecordList has no Record"},
       {"euro sign in the third Record",
        "<R><RecordList>"
        "<Record><Site>01</Site></Record>"
        "<Record><Site>02</Site></Record>"
        "<Record><Make>01</Make><Site>Gro\xC3\x9F \xE2\x82\xAC</Site></Record>"
        "</RecordList></R>",
-       x + ": Record 3, <Site>: character U+20AC cannot be written in Latin-1"},
+       shown_x + ": Record 3, <Site>: character U+20AC cannot be written in Latin-1"},
       {"character beyond the basic plane", "<R><RecordList><Record><A>\xF0\x9F\x98\x80</A></Record></RecordList></R>",
-       x + ": Record 1, <A>: character U+1F600 cannot be written in Latin-1"},
+       shown_x + ": Record 1, <A>: character U+1F600 cannot be written in Latin-1"},
       {"element name beyond Latin-1", "<R><RecordList><Record><A\xC5\x93>1</A\xC5\x93></Record></RecordList></R>",
-       x + ": Record 1, element name <A\xC5\x93>: character U+0153 cannot be written in Latin-1"},
+       shown_x + ": Record 1, element name <A\xC5\x93>: character U+0153 cannot be written in Latin-1"},
       {"Latin-1 byte in a UTF-8 document", "<R><RecordList><Record><A>K\xF6ln</A></Record></RecordList></R>",
-       x + ": Record 1, <A>: invalid UTF-8 byte sequence"},
+       shown_x + ": Record 1, <A>: invalid UTF-8 byte sequence"},
   };
   for (const Case& c : cases) {
     for (bool csv_exists : {false, true}) {
