@@ -132,8 +132,10 @@ TEST_F(DemoFolder, TheDraftReadsBackOnceItsSkr51ColumnIsFilled) {
 
   const RunResult refused = explain({"--unmapped", "--draft", "data/draft.csv"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err,
-            "tarvek-explain: data/draft.csv: the draft is not written into the data folder, whose files a run reads\n");
+  // The path as the program's system spells it.
+  const std::string draft_in_data = windows_programs() ? "data\\draft.csv" : "data/draft.csv";
+  EXPECT_EQ(refused.err, "tarvek-explain: " + draft_in_data +
+                             ": the draft is not written into the data folder, whose files a run reads\n");
   EXPECT_EQ(files_below(base() / "data"), before);
 }
 
