@@ -110,7 +110,9 @@ std::string draft_text(std::string_view translation_bytes, const std::string& tr
   if (dealer == header.end())
     throw Error(platform::shown_path(translation_path) + ": no column " + std::string(names::kDealerAccount) + " to draft rows under");
   std::string out(translation_bytes.substr(0, line_length + 1 - line_end.size()));
-  out += ";" + std::string(kDraftHintColumn) + line_end;
+  out += ';';
+  out += kDraftHintColumn;
+  out += line_end;
   for (const std::string& account : accounts) {
     std::vector<std::string> row(header.size());
     row[static_cast<std::size_t>(dealer - header.begin())] = field(account);

@@ -216,7 +216,10 @@ std::string views_text(const std::vector<Road>& views) {
     out += std::string(i == 0 ? " " : i + 1 == views.size() ? " and " : ", ") +
            std::string(key_kind_title(views[i].kind));
   out += "; each view follows (--as dealer, skr51 or record shows one)\n";
-  for (const Road& road : views) out += "\n" + road_text(road);
+  for (const Road& road : views) {
+    out += '\n';
+    out += road_text(road);
+  }
   return out;
 }
 

@@ -67,7 +67,8 @@ std::string wrapped(const std::string& head, const std::vector<std::string>& ite
     // first on a line of its own already.
     if ((on_line > 0 || column > indent) && column + (on_line > 0 ? gap : 0) + w > kTextColumns) {
       while (!out.empty() && out.back() == ' ') out.pop_back();
-      out += "\n" + std::string(indent, ' ');
+      out += '\n';
+      out.append(indent, ' ');
       column = indent;
       on_line = 0;
     }

@@ -86,7 +86,8 @@ std::string unmapped_text(const UnmappedList& list) {
   std::string out = "Dealer accounts without translation in " + period_range(list.months) + ": " +
                     std::to_string(list.accounts.size()) + (list.accounts.empty() ? "\n" : ", largest amount first\n");
   for (const UnmappedAccount& a : list.accounts) {
-    out += "\n" + shown_key(a.dealer_account) + "   in " + std::to_string(a.months.size()) +
+    out += '\n';
+    out += shown_key(a.dealer_account) + "   in " + std::to_string(a.months.size()) +
            (a.months.size() == 1 ? " month, from " : " months, from ") + std::to_string(a.balance_rows) +
            (a.balance_rows == 1 ? " balance row\n" : " balance rows\n");
     std::vector<std::string> euros_items, units_items;
