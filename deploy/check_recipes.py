@@ -20,6 +20,8 @@ import sys
 import yaml
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# Kubernetes' key for the desired state of an object (a Job, its pod template).
+DESIRED_STATE = "spec"
 faults = []
 
 
@@ -78,12 +80,12 @@ def check_manifest():
         check_model(job, "V1Job", "Job")
     except ImportError:
         fault("python3-kubernetes is not installed: the manifest's schema is not checked")
-    spec = job.get("spec", {})
+    job_body = job.get(DESIRED_STATE, {})
     if job.get("kind") != "Job" or job.get("apiVersion") != "batch/v1":
         fault("the manifest is no batch/v1 Job")
-    if spec.get("completionMode") != "Indexed":
+    if job_body.get("completionMode") != "Indexed":
         fault("the Job is not indexed (completionMode: Indexed)")
-    pod = spec.get("template", {}).get("spec", {})
+    pod = job_body.get("template", {}).get(DESIRED_STATE, {})
     if pod.get("restartPolicy") not in ("Never", "OnFailure"):
         fault("a Job's pods need restartPolicy Never or OnFailure")
     containers = pod.get("containers", [])
@@ -94,7 +96,7 @@ def check_manifest():
     if command[:1] != ["tarvek"] or "--shard" not in command or command[command.index("--shard") + 1] != "k8s":
         fault(f"the container does not run tarvek --shard k8s: {command}")
     env = {e["name"]: e.get("value") for e in c.get("env", [])}
-    if env.get("TARVEK_SHARD_COUNT") != str(spec.get("completions")):
+    if env.get("TARVEK_SHARD_COUNT") != str(job_body.get("completions")):
         fault("TARVEK_SHARD_COUNT differs from the Job's completions")
     mounts = {m["mountPath"]: m["name"] for m in c.get("volumeMounts", [])}
     volume = mounts.get(c.get("workingDir"))

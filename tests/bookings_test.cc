@@ -46,6 +46,18 @@ TEST(Bookings, StatisticsRewriteDoesNotOverlap) {
   EXPECT_EQ(statistics_account("-12-"), "-12-");
 }
 
+// The reverse question: is an account a statistics twin's spelling?
+TEST(Bookings, StatisticsSpellingIsToldByItsShape) {
+  const struct {
+    std::string account;
+    bool statistics;
+  } spellings[] = {{"H-8100_STK-1", true}, {"01-01-0861_STK-00-00-00", true}, {"1-234_STK--567_STK-8", true},
+                   {"H-81_STK-1", false},   {"8100_STK-1", false},            {"H-8100_STK", false},
+                   {"H-8100-1", false},     {"H-x100_STK-1", false}};
+  for (const auto& s : spellings) EXPECT_EQ(is_statistics_spelling(s.account), s.statistics) << s.account;
+  EXPECT_TRUE(is_statistics_spelling(statistics_account("01-01-0861-00-00-00")));
+}
+
 Table balance(std::vector<std::string> accounts, std::vector<std::string> periods,
               std::vector<std::optional<double>> debit, std::vector<std::optional<double>> credit,
               std::vector<std::optional<double>> dq, std::vector<std::optional<double>> cq) {

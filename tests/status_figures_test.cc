@@ -121,13 +121,6 @@ TEST(UnmappedReport, StatisticsAccountsAddUpInUnits) {
     EXPECT_EQ(got->euros, c.euros) << c.name;
     EXPECT_EQ(got->units, c.units) << c.name;
   }
-  const struct {
-    std::string account;
-    bool statistics;
-  } spellings[] = {{"H-8100_STK-1", true}, {"01-01-0861_STK-00-00-00", true}, {"1-234_STK--567_STK-8", true},
-                   {"H-81_STK-1", false},   {"8100_STK-1", false},            {"H-8100_STK", false},
-                   {"H-8100-1", false},     {"H-x100_STK-1", false}};
-  for (const auto& s : spellings) EXPECT_EQ(is_statistics_spelling(s.account), s.statistics) << s.account;
 }
 
 TEST(UnmappedReport, AbsentIsNoFigureAndMalformedIsAnError) {

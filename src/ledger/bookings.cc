@@ -56,6 +56,15 @@ std::string statistics_account(std::string_view s) {
   return out;
 }
 
+bool is_statistics_spelling(std::string_view account) {
+  for (std::size_t at = account.find("_STK-"); at != std::string_view::npos; at = account.find("_STK-", at + 1)) {
+    std::size_t digits = 0;
+    while (digits < at && is_digit(account[at - digits - 1])) ++digits;
+    if (digits >= 3 && digits < at && account[at - digits - 1] == '-') return true;
+  }
+  return false;
+}
+
 std::uint32_t StatisticsSpellings::of(Column& dealer, std::uint32_t code) {
   if (dealer.pool() != pool_) {
     pool_ = dealer.pool();

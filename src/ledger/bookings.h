@@ -40,6 +40,10 @@ struct BookingSet {
 bool is_balance_account(std::string_view account);
 // Replaces every non-overlapping "-(\d\d\d+)-" by "-\1_STK-".
 std::string statistics_account(std::string_view account);
+// Whether a dealer account is spelled as statistics_account spells the
+// statistics twin of a booking: a hyphen, three or more digits, "_STK", a
+// hyphen.
+bool is_statistics_spelling(std::string_view account);
 
 // The statistics spellings of dealer accounts by text code, kept from month
 // to month: every month's bookings take their dealer accounts from the

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "export/protocol_log.h"
+#include "ledger/bookings.h"
 #include "ledger/csv_records.h"
 #include "ledger/file_reader.h"
 #include "ledger/number_scan.h"
 #include "platform/folder.h"
 #include "table/compensated_sum.h"
-#include "table/digits.h"
 #include "table/error.h"
 #include "table/names.h"
 #include "table/table.h"
@@ -40,15 +40,6 @@ bool log_ends_with_no_data(const std::string& path) {
   const std::string tail = tail_of(path, entry.size() + 1);
   if (!std::string_view(tail).ends_with(entry)) return false;
   return tail.size() == entry.size() || tail[tail.size() - entry.size() - 1] == '\n';
-}
-
-bool is_statistics_spelling(std::string_view account) {
-  for (std::size_t at = account.find("_STK-"); at != std::string_view::npos; at = account.find("_STK-", at + 1)) {
-    std::size_t digits = 0;
-    while (digits < at && is_digit(account[at - digits - 1])) ++digits;
-    if (digits >= 3 && digits < at && account[at - digits - 1] == '-') return true;
-  }
-  return false;
 }
 
 namespace {

@@ -29,11 +29,6 @@ struct UnmappedFigures {
   double euros = 0.0, units = 0.0;
 };
 
-// Whether a dealer account is spelled as the statistics rewrite spells the
-// statistics twin of a booking: a hyphen, three or more digits, "_STK", a
-// hyphen.
-bool is_statistics_spelling(std::string_view account);
-
 // The figures of the unmapped-account report at `path`, in the dialect and
 // number grammar of the input files. nullopt when no regular file stands
 // there; throws Error naming the file when it cannot be read, a quoted field
