@@ -68,7 +68,6 @@ void TARVEK::export_all_periods(ThreadPool& pool) {
   MonthsInFlight in_flight;
   std::size_t next = 1;
   auto hand_out = [&] {
-    if (next >= months.size() || in_flight.size() >= ahead) return;
     MonthLane& lane = *lanes_[(next - 1) % ahead];
     in_flight.add(pool.submit([&work_out, period = months[next], &lane] { return work_out(period, lane); }));
     ++next;
