@@ -19,6 +19,7 @@
 #include "export/tarvek.h"
 #include "faulty_file_system.h"
 #include "output/atomic_file.h"
+#include "platform/folder.h"
 #include "table/error.h"
 #include "test_support.h"
 
@@ -38,13 +39,16 @@ bool copy_inputs(const fs::path& base) {
   return true;
 }
 
-class WriteMonth : public ::testing::Test {
+// Each test runs with the XML document made after the other files (a run
+// of one thread) and beside them on a thread of its own.
+class WriteMonth : public ::testing::TestWithParam<bool> {
  protected:
 
   // March 2024 of the golden folder, worked out, its folders to be prepared.
   MonthPlan march() {
     MonthPlan plan = run_.work_out_month(Period{2024, 3});
     plan.prepare_folders = true;
+    plan.document_beside = GetParam();
     return plan;
   }
 
@@ -63,7 +67,7 @@ std::size_t find_call(const std::vector<FileCallRecord>& calls, FileCall call, c
   return calls.size();
 }
 
-TEST_F(WriteMonth, TheXmlFileIsPutInPlaceLastAfterTheOthersAreDurable) {
+TEST_P(WriteMonth, TheXmlFileIsPutInPlaceLastAfterTheOthersAreDurable) {
   FaultyFileSystem recording;
   MonthOutput out(recording);
   MonthPlan plan = march();
@@ -103,7 +107,7 @@ TEST_F(WriteMonth, TheXmlFileIsPutInPlaceLastAfterTheOthersAreDurable) {
 // and the month's own failure is the one reported, even when putting them in
 // place fails too (then the files from that one on are not in place, and
 // their temporary files are gone); the XML file is not written.
-TEST_F(WriteMonth, AFailingMonthPutsItsStagedFilesInPlaceButNoXmlFile) {
+TEST_P(WriteMonth, AFailingMonthPutsItsStagedFilesInPlaceButNoXmlFile) {
   // The month fails after its last step; the steps' calls come as they would.
   auto write_failing = [&](FaultyFileSystem& files) {
     fs::remove_all(scratch_ / "Export");
@@ -134,7 +138,7 @@ TEST_F(WriteMonth, AFailingMonthPutsItsStagedFilesInPlaceButNoXmlFile) {
 
 // A killed run leaves temporary files in the month's folders: preparing the
 // folders removes them, and nothing else.
-TEST_F(WriteMonth, PreparingTheFoldersRemovesAKilledRunsTemporaryFiles) {
+TEST_P(WriteMonth, PreparingTheFoldersRemovesAKilledRunsTemporaryFiles) {
   MonthPlan plan = march();
   const PeriodFiles files = plan.files;
   const std::string stale = std::string(kTemporaryPrefix) + "99999-0";
@@ -151,6 +155,30 @@ TEST_F(WriteMonth, PreparingTheFoldersRemovesAKilledRunsTemporaryFiles) {
   EXPECT_EQ(testing::entries(files.year_dir), 4u);  // the XML file, the CSV copy, info/, notes.txt
   EXPECT_EQ(testing::entries(files.info_dir), 5u);  // four reports, notes.txt
 }
+
+// The document fails as it is made (a make text the XML cannot hold): the
+// other files are in place, the XML file is not, no temporary file is left,
+// and the error names the translation file.
+TEST_P(WriteMonth, ADocumentThatCannotBeMadeLeavesTheOtherFilesInPlace) {
+  MonthPlan plan = march();
+  ASSERT_TRUE(plan.document && !plan.document->makes.empty());
+  plan.document->makes[0].make += '\x01';
+  const PeriodFiles files = plan.files;
+  MonthOutput out(run_files_);
+  const std::string error = testing::error_of([&] { write_month(plan, out, kClock); });
+  EXPECT_NE(error.find("control character"), std::string::npos) << error;
+  EXPECT_NE(error.find(platform::shown_path(plan.document->translation_file)), std::string::npos) << error;
+  for (const std::string& written : {files.protocol_log, files.debug, files.invalid, files.csv_copy, files.ignored})
+    EXPECT_TRUE(fs::exists(written)) << written;
+  EXPECT_FALSE(fs::exists(files.xml));
+  EXPECT_EQ(testing::entries(files.year_dir), 2u);  // the CSV copy, info/
+  EXPECT_EQ(testing::entries(files.info_dir), 4u);  // the log and three reports
+}
+
+INSTANTIATE_TEST_SUITE_P(Document, WriteMonth, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Beside" : "AfterTheOthers";
+                         });
 
 }  // namespace
 }  // namespace tarvek

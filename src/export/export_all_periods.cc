@@ -51,9 +51,10 @@ void TARVEK::export_all_periods(ThreadPool& pool) {
   for (const Period& period : trailing_periods())
     if (!files_.exists(period_files(base_dir, period).xml)) months.push_back(period);
   if (months.empty()) return;
-  auto work_out = [this](const Period& period, MonthLane& lane) {
+  auto work_out = [this, beside = pool.size() > 1](const Period& period, MonthLane& lane) {
     MonthPlan plan = work_out_month(period, lane, nullptr);
     plan.prepare_folders = true;
+    plan.document_beside = beside;
     return plan;
   };
   // The first month reads the inputs that every month then shares; the

@@ -70,6 +70,11 @@ struct MonthPlan {
   // The scheduler's months first make their year and info folders and clear
   // them of a killed run's temporary files.
   bool prepare_folders = false;
+  // A run with threads to spare has the XML document made on a thread of its
+  // own while the month's other files are written; it is still put in place
+  // after them. A run of one thread makes it after them, its file calls in
+  // the same order every time.
+  bool document_beside = false;
   std::vector<MonthStep> steps;
   // The validated working table that the staged copies and the records come
   // from; null until the month got that far.

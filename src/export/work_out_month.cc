@@ -20,6 +20,7 @@
 #include "output/hbv_fields.h"
 #include "output/report_csv.h"
 #include "platform/folder.h"
+#include "platform/memory.h"
 #include "table/error.h"
 #include "table/log_render.h"
 #include "table/names.h"
@@ -117,6 +118,7 @@ const BalanceInputs& TARVEK::balance_inputs() {
   if (balances_) return *balances_;
   if (account_bookings.empty())
     throw Error(platform::shown_path(data_dir(base_dir)) + ": no balance file " + std::string(kBalanceFilePattern) + ": nothing to join");
+  platform::fit_allocator_to_input(total_file_bytes(account_bookings));
   BalanceInputs inputs;
   static_cast<BalanceRows&>(inputs) = read_balance_rows_and_amounts(data_dir(base_dir), account_bookings);
   for (std::string_view name : names::kTranslatedColumns)

@@ -1,6 +1,8 @@
 #include "export/write_month.h"
 
+#include <future>
 #include <memory>
+#include <optional>
 
 #include "mapping/records.h"
 #include "output/hbv_fields.h"
@@ -38,6 +40,55 @@ void check_list_texts(const MonthDocument& doc) {
   }
 }
 
+// The XML document of a month with data, worked out into its temporary file
+// on a thread of its own while the writer does the month's other steps: the
+// records, reduced from the working table, then the document. Renamed into
+// place only by put_in_place(), after the files beside it.
+class DocumentBeside {
+ public:
+  DocumentBeside(const MonthPlan& plan, MonthOutput& out, const Clock& clock) : staged_(out.files) {
+    size_entry_ = size_entry_promise_.get_future();
+    done_ = std::async(std::launch::async, [this, &plan, &clock, working = plan.working] {
+      std::optional<Table> records;
+      try {
+        records.emplace(records_table(*working));
+        size_entry_promise_.set_value(size_text(*records));
+      } catch (...) {
+        size_entry_promise_.set_exception(std::current_exception());
+        throw;
+      }
+      const MonthDocument& doc = *plan.document;
+      check_list_texts(doc);
+      const std::vector<HeaderField> header =
+          hbv_header(plan.period, doc.first_month_of_financial_year, doc.makes, doc.sites, clock());
+      staged_.stage(plan.files.xml, [&](const TextSink& sink) {
+        stream_hbv_document(header, doc.makes, doc.sites, doc.record_elements, *records, sink);
+      });
+      staged_.flush_each();
+    });
+  }
+  // Leaving, the document's thread is waited for and its temporary file removed.
+  ~DocumentBeside() {
+    if (done_.valid()) done_.wait();
+  }
+  DocumentBeside(const DocumentBeside&) = delete;
+  DocumentBeside& operator=(const DocumentBeside&) = delete;
+
+  // Log entry 16, the records' size, once they are reduced; throws what
+  // reducing them threw.
+  std::string size_entry() { return size_entry_.get(); }
+  // Waits until the document is in its temporary file; throws what making it threw.
+  void wait_written() { done_.get(); }
+  // Renames the document, flushed already, into place.
+  void put_in_place() { staged_.put_in_place(); }
+
+ private:
+  StagedFiles staged_;  // declared first: it outlives the thread that writes it
+  std::promise<std::string> size_entry_promise_;
+  std::future<std::string> size_entry_;
+  std::future<void> done_;
+};
+
 // The steps before the staged files are put in place.
 class StepWriter {
  public:
@@ -64,14 +115,23 @@ class StepWriter {
     }
   }
   void operator()(const ReduceRecords&) {
-    records = records_table(*plan_.working);
+    if (document_) {
+      log_.info(document_->size_entry());
+    } else {
+      records = records_table(*plan_.working);
+      log_.info(size_text(records));
+    }
     plan_.working.reset();  // the staged copies were made before
-    log_.info(size_text(records));
   }
+
+  // The document made beside these steps, whose records give log entry 16;
+  // null when the records are reduced here.
+  void reduce_beside(DocumentBeside* document) { document_ = document; }
 
   Table records;
 
  private:
+  DocumentBeside* document_ = nullptr;
   MonthPlan& plan_;
   ProtocolLog& log_;
   StagedFiles& files_;
@@ -82,8 +142,14 @@ class StepWriter {
 std::optional<std::string> write_month(MonthPlan& plan, MonthOutput& out, const Clock& clock) {
   StagedFiles& files = out.staged;
   StepWriter writer(plan, out.log, files);
+  std::optional<DocumentBeside> beside;
   try {
     if (plan.prepare_folders) prepare_period_folders(out.files, plan.files);
+    // Once the folders are cleared of a killed run's temporary files.
+    if (plan.document_beside && plan.document && !plan.failure) {
+      beside.emplace(plan, out, clock);
+      writer.reduce_beside(&*beside);
+    }
     for (MonthStep& step : plan.steps) {
       std::visit(writer, step);
       step = OpenLog{};  // what the step held goes now, not with the month
@@ -103,13 +169,20 @@ std::optional<std::string> write_month(MonthPlan& plan, MonthOutput& out, const 
   // stops before it leaves a month that the next run exports again whole.
   // Nor may it outlive a power loss that the files beside it do not: their
   // renames reach the disk before the XML file is renamed into place.
-  const MonthDocument& doc = *plan.document;
-  check_list_texts(doc);
-  sync_folder(out.files, plan.files.info_dir);
-  sync_folder(out.files, plan.files.year_dir);
-  write_hbv_file(out.files, plan.files.xml,
-                 hbv_header(plan.period, doc.first_month_of_financial_year, doc.makes, doc.sites, clock()),
-                 doc.makes, doc.sites, doc.record_elements, writer.records);
+  if (beside) {
+    beside->wait_written();
+    sync_folder(out.files, plan.files.info_dir);
+    sync_folder(out.files, plan.files.year_dir);
+    beside->put_in_place();
+  } else {
+    const MonthDocument& doc = *plan.document;
+    check_list_texts(doc);
+    sync_folder(out.files, plan.files.info_dir);
+    sync_folder(out.files, plan.files.year_dir);
+    write_hbv_file(out.files, plan.files.xml,
+                   hbv_header(plan.period, doc.first_month_of_financial_year, doc.makes, doc.sites, clock()),
+                   doc.makes, doc.sites, doc.record_elements, writer.records);
+  }
   sync_folder(out.files, plan.files.year_dir);
   return plan.files.xml;
 }

@@ -30,7 +30,9 @@ struct MonthOutput {
 // document (its extraction time read from `clock` now) and returns the XML
 // path; nullopt for a month without data. A failing step, or the plan's own
 // failure, still puts the files staged before it in place, then throws; the
-// XML file is then not written.
+// XML file is then not written. A plan with `document_beside` has its
+// document made on a thread of its own while the steps are done; it is still
+// put in place last, and a failure before then leaves no file of it.
 std::optional<std::string> write_month(MonthPlan& plan, MonthOutput& out, const Clock& clock);
 
 }  // namespace tarvek

@@ -130,6 +130,7 @@ void StagedFiles::stage(const std::string& path, const FileText& write) {
 void StagedFiles::flush_all() {
   std::vector<std::uint64_t> flushed;
   for (Staged& s : staged_) {
+    if (s.flushed) continue;  // on its own, by flush_each()
     const std::optional<std::uint64_t> file_system = s.temporary.file->file_system();
     if (!file_system) continue;
     s.flushed = std::find(flushed.begin(), flushed.end(), *file_system) != flushed.end();
@@ -137,6 +138,18 @@ void StagedFiles::flush_all() {
       flushed.push_back(*file_system);
       s.flushed = true;
     }
+  }
+}
+
+void StagedFiles::flush_each() {
+  for (Staged& s : staged_) {
+    if (s.flushed) continue;
+    if (const SystemError error = s.temporary.file->flush()) {
+      const std::string path = s.path;
+      discard_all();
+      fail(path, error);
+    }
+    s.flushed = true;
   }
 }
 

@@ -51,6 +51,10 @@ class StagedFiles {
   // The same with the bytes that `write` makes; what `write` throws is
   // passed on, after the temporary file is removed.
   void stage(const std::string& path, const FileText& write);
+  // Flushes each staged file to disk on its own now, so that put_in_place()
+  // has only to rename it. Throws Error "<path>: cannot write: <reason>"
+  // after removing every staged file.
+  void flush_each();
   // Flushes every staged file to disk, then renames each over its path in
   // the order staged. Throws Error "<path>: cannot write: <reason>" naming
   // the file that failed, after removing those not yet in place.

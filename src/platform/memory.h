@@ -15,10 +15,17 @@ void advise_huge_pages(const void* data, std::size_t bytes);
 
 // Sets up the allocator as tuning.h says: one heap for every thread, blocks
 // from kMapBlocksFrom mapped on their own and given back when freed, small
-// blocks' freed memory kept. Call once at the start of main, in a program
-// whose large blocks live long (a month's tables); one that reads many files
-// with a fresh buffer each is faster without. Never fails.
+// blocks' freed memory kept, the heap grown in large steps. Call once at the
+// start of main, in a program whose large blocks live long (a month's
+// tables); one that reads many files with a fresh buffer each is faster
+// without. Never fails.
 void tune_allocator();
+
+// Maps blocks on their own from a size that grows with `input_bytes`, the
+// size of the inputs about to be read (kMapBlocksInputShare, at most
+// kMapBlocksAtMostFrom, never below kMapBlocksFrom). Call after
+// tune_allocator(); the setting is the process's. Never fails.
+void fit_allocator_to_input(std::size_t input_bytes);
 
 // `bytes` of fresh memory apart from the heap, in whole pages and
 // page-aligned; nullptr when the system has none to give.

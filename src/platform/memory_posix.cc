@@ -3,6 +3,7 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/memory.h"
@@ -35,6 +36,16 @@ void tune_allocator() {
   mallopt(M_ARENA_MAX, kAllocatorHeaps);
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMapBlocksFrom));
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeepFreedHeapBytes));
+  mallopt(M_TOP_PAD, static_cast<int>(kHeapGrowthPadBytes));
+#endif
+}
+
+void fit_allocator_to_input(std::size_t input_bytes) {
+#if defined(__GLIBC__)
+  const std::size_t from = std::clamp(input_bytes / kMapBlocksInputShare, kMapBlocksFrom, kMapBlocksAtMostFrom);
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(from));
+#else
+  (void)input_bytes;
 #endif
 }
 

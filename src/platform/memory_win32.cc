@@ -12,6 +12,8 @@ void advise_huge_pages(const void*, std::size_t) {}
 // The heap of the C runtime takes no such settings.
 void tune_allocator() {}
 
+void fit_allocator_to_input(std::size_t) {}
+
 char* map_pages(std::size_t bytes) {
   return static_cast<char*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
 }

@@ -54,7 +54,7 @@ inline constexpr std::size_t kThreadsPerUsableCore = 1;
 // than the threads): each holds its plan (working table, report texts) until
 // it is written, and each lane past the first its own copy of the balance
 // rows' account and period columns.
-inline constexpr std::size_t kMonthsAheadAtMost = 2;
+inline constexpr std::size_t kMonthsAheadAtMost = 1;
 // Customer folders exported at once by the batch start, unless --jobs says
 // how many: one after the other, each with every thread.
 inline constexpr std::size_t kDefaultJobs = 1;
@@ -113,9 +113,22 @@ inline constexpr int kAllocatorHeaps = 1;
 // columns of a month's working table (some hundred kilobytes each) count:
 // from the heap, they leave holes that grow the process month by month.
 inline constexpr std::size_t kMapBlocksFrom = std::size_t{256} << 10;
+// A larger input maps its blocks from a larger size, its bytes over this
+// share: a dealer group's columns are megabytes each, and mapping each afresh
+// costs a page fault per page every month (a fifth of a group's wall time).
+// A typical dealer's input stays at kMapBlocksFrom.
+inline constexpr std::size_t kMapBlocksInputShare = 64;
+// Up to this size: a larger block from the heap may leave a hole that only a
+// block as large fits again.
+inline constexpr std::size_t kMapBlocksAtMostFrom = std::size_t{4} << 20;
 // The heap keeps up to this much freed memory of small blocks for reuse
 // instead of giving it back to the system.
 inline constexpr std::size_t kKeepFreedHeapBytes = std::size_t{256} << 20;
+// The heap grows by this much more than a request needs: a month's small
+// blocks then land in room that the months before it have touched already,
+// and a run takes about half the page faults. 16 MiB was a little faster
+// still, but put a typical dealer's peak memory at 1.6 times what it was.
+inline constexpr std::size_t kHeapGrowthPadBytes = std::size_t{8} << 20;
 
 // Runs side by side
 

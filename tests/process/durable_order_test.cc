@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,11 +30,36 @@ struct Event {
   std::string from, to;  // rename: both paths; fsync: `to` is the synced path
 };
 
+// The lines of a trace of "strace -f", each call whole: a call that another
+// thread's call interrupted is split into "<unfinished ...>" and
+// "<... name resumed>" lines, which are joined here at the resumed one, where
+// the call returned.
+std::vector<std::string> whole_calls(const std::string& trace) {
+  std::vector<std::string> out;
+  std::map<std::string, std::string> unfinished;  // by the thread's number
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string thread = line.substr(0, line.find(' '));
+    if (const std::size_t cut = line.find(" <unfinished ...>"); cut != std::string::npos) {
+      unfinished[thread] = line.substr(0, cut);
+      continue;
+    }
+    if (const std::size_t resumed = line.find(" resumed>"); resumed != std::string::npos) {
+      const auto begun = unfinished.find(thread);
+      if (begun != unfinished.end()) {
+        line = begun->second + line.substr(resumed + 9);
+        unfinished.erase(begun);
+      }
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
 // The renames and fsyncs of a trace of "strace -f -y", in order.
 std::vector<Event> events_of(const std::string& trace) {
   std::vector<Event> out;
-  std::istringstream lines(trace);
-  for (std::string line; std::getline(lines, line);) {
+  for (std::string line : whole_calls(trace)) {
     if (line.find(" = 0") == std::string::npos) continue;  // failed calls change nothing
     if (line.find("rename") != std::string::npos) {
       std::vector<std::string> quoted;
