@@ -51,10 +51,11 @@ class TARVEK {
   std::vector<Period> trailing_periods() const;
   // Exports every month of trailing_periods() whose XML file is missing,
   // holding the base folder's lock throughout (a second run waits for it).
-  // The months are worked out on `pool`, up to its size at once and a few
-  // ahead of the month being written, and written on this thread one after
-  // the other, oldest first; a month's files are written only when every
-  // month before it has succeeded.
+  // The months are worked out on `pool`, up to kMonthsAheadAtMost ahead of
+  // the month being written, and written on this thread one after the
+  // other, oldest first; a month's files are written only when every month
+  // before it has succeeded. On a pool of more than one thread, a month's XML
+  // document is made on a thread of its own beside its other files.
   void export_all_periods(ThreadPool& pool);
   // The same on a pool of one thread of the run's own: a month is worked
   // out while the one before it is written.
