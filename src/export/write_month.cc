@@ -40,15 +40,29 @@ void check_list_texts(const MonthDocument& doc) {
   }
 }
 
-// The XML document of a month with data, worked out into its temporary file
-// on a thread of its own while the writer does the month's other steps: the
-// records, reduced from the working table, then the document. Renamed into
-// place only by put_in_place(), after the files beside it.
+// Writes the month's XML document, its header's time read from `clock` now,
+// to a temporary file in `staged` and flushes it; renamed into place by
+// staged.put_in_place(), after the files beside it.
+void stage_document(StagedFiles& staged, const MonthPlan& plan, const Table& records, const Clock& clock) {
+  const MonthDocument& doc = *plan.document;
+  check_list_texts(doc);
+  const std::vector<HeaderField> header =
+      hbv_header(plan.period, doc.first_month_of_financial_year, doc.makes, doc.sites, clock());
+  staged.stage(plan.files.xml, [&](const TextSink& sink) {
+    stream_hbv_document(header, doc.makes, doc.sites, doc.record_elements, records, sink);
+  });
+  staged.flush_each();
+}
+
+// The XML document of a month with data, made on a thread of its own while
+// the writer does the month's other steps: the records, reduced from the
+// working table, then the document, staged in `staged` (which must outlive
+// this object).
 class DocumentBeside {
  public:
-  DocumentBeside(const MonthPlan& plan, MonthOutput& out, const Clock& clock) : staged_(out.files) {
+  DocumentBeside(StagedFiles& staged, const MonthPlan& plan, const Clock& clock) {
     size_entry_ = size_entry_promise_.get_future();
-    done_ = std::async(std::launch::async, [this, &plan, &clock, working = plan.working] {
+    done_ = std::async(std::launch::async, [this, &staged, &plan, &clock, working = plan.working] {
       std::optional<Table> records;
       try {
         records.emplace(records_table(*working));
@@ -57,17 +71,10 @@ class DocumentBeside {
         size_entry_promise_.set_exception(std::current_exception());
         throw;
       }
-      const MonthDocument& doc = *plan.document;
-      check_list_texts(doc);
-      const std::vector<HeaderField> header =
-          hbv_header(plan.period, doc.first_month_of_financial_year, doc.makes, doc.sites, clock());
-      staged_.stage(plan.files.xml, [&](const TextSink& sink) {
-        stream_hbv_document(header, doc.makes, doc.sites, doc.record_elements, *records, sink);
-      });
-      staged_.flush_each();
+      stage_document(staged, plan, *records, clock);
     });
   }
-  // Leaving, the document's thread is waited for and its temporary file removed.
+  // Leaving, the document's thread is waited for.
   ~DocumentBeside() {
     if (done_.valid()) done_.wait();
   }
@@ -77,13 +84,10 @@ class DocumentBeside {
   // Log entry 16, the records' size, once they are reduced; throws what
   // reducing them threw.
   std::string size_entry() { return size_entry_.get(); }
-  // Waits until the document is in its temporary file; throws what making it threw.
-  void wait_written() { done_.get(); }
-  // Renames the document, flushed already, into place.
-  void put_in_place() { staged_.put_in_place(); }
+  // Waits until the document is staged; throws what making it threw.
+  void wait_staged() { done_.get(); }
 
  private:
-  StagedFiles staged_;  // declared first: it outlives the thread that writes it
   std::promise<std::string> size_entry_promise_;
   std::future<std::string> size_entry_;
   std::future<void> done_;
@@ -142,12 +146,13 @@ class StepWriter {
 std::optional<std::string> write_month(MonthPlan& plan, MonthOutput& out, const Clock& clock) {
   StagedFiles& files = out.staged;
   StepWriter writer(plan, out.log, files);
+  StagedFiles document(out.files);  // outlives the thread that may write it
   std::optional<DocumentBeside> beside;
   try {
     if (plan.prepare_folders) prepare_period_folders(out.files, plan.files);
     // Once the folders are cleared of a killed run's temporary files.
     if (plan.document_beside && plan.document && !plan.failure) {
-      beside.emplace(plan, out, clock);
+      beside.emplace(document, plan, clock);
       writer.reduce_beside(&*beside);
     }
     for (MonthStep& step : plan.steps) {
@@ -169,20 +174,13 @@ std::optional<std::string> write_month(MonthPlan& plan, MonthOutput& out, const 
   // stops before it leaves a month that the next run exports again whole.
   // Nor may it outlive a power loss that the files beside it do not: their
   // renames reach the disk before the XML file is renamed into place.
-  if (beside) {
-    beside->wait_written();
-    sync_folder(out.files, plan.files.info_dir);
-    sync_folder(out.files, plan.files.year_dir);
-    beside->put_in_place();
-  } else {
-    const MonthDocument& doc = *plan.document;
-    check_list_texts(doc);
-    sync_folder(out.files, plan.files.info_dir);
-    sync_folder(out.files, plan.files.year_dir);
-    write_hbv_file(out.files, plan.files.xml,
-                   hbv_header(plan.period, doc.first_month_of_financial_year, doc.makes, doc.sites, clock()),
-                   doc.makes, doc.sites, doc.record_elements, writer.records);
-  }
+  if (beside)
+    beside->wait_staged();
+  else
+    stage_document(document, plan, writer.records, clock);
+  sync_folder(out.files, plan.files.info_dir);
+  sync_folder(out.files, plan.files.year_dir);
+  document.put_in_place();
   sync_folder(out.files, plan.files.year_dir);
   return plan.files.xml;
 }

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "output/atomic_file.h"
 #include "output/hbv_records.h"
 #include "output/hbv_vocabulary.h"
 #include "output/text_buffer.h"
@@ -99,14 +98,6 @@ void stream_hbv_document(const std::vector<HeaderField>& header, const std::vect
   append_record_list(out, record_elements, records);
   out.append(element_lines(hbv::kHbvData, 0).close);
   out.finish();
-}
-
-void write_hbv_file(platform::FileSystem& files, const std::string& path, const std::vector<HeaderField>& header,
-                    const std::vector<MakeEntry>& makes, const std::vector<SiteEntry>& sites,
-                    const std::vector<std::string>& record_elements, const Table& records) {
-  write_file_atomically(files, path, [&](const TextSink& sink) {
-    stream_hbv_document(header, makes, sites, record_elements, records, sink);
-  });
 }
 
 }  // namespace tarvek

@@ -9,7 +9,6 @@
 
 #include "mapping/make_site.h"
 #include "output/text_buffer.h"
-#include "platform/file_system.h"
 #include "table/table.h"
 
 namespace tarvek {
@@ -33,10 +32,5 @@ std::string hbv_document(const std::vector<HeaderField>& header, const std::vect
 void stream_hbv_document(const std::vector<HeaderField>& header, const std::vector<MakeEntry>& makes,
                          const std::vector<SiteEntry>& sites, const std::vector<std::string>& record_elements,
                          const Table& records, const TextSink& sink);
-// Writes that document to `path` on `files`, replacing the file atomically:
-// an error leaves the file as it was.
-void write_hbv_file(platform::FileSystem& files, const std::string& path, const std::vector<HeaderField>& header,
-                    const std::vector<MakeEntry>& makes, const std::vector<SiteEntry>& sites,
-                    const std::vector<std::string>& record_elements, const Table& records);
 
 }  // namespace tarvek
