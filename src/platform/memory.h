@@ -21,10 +21,12 @@ void advise_huge_pages(const void* data, std::size_t bytes);
 // without. Never fails.
 void tune_allocator();
 
-// Maps blocks on their own from a size that grows with `input_bytes`, the
-// size of the inputs about to be read (kMapBlocksInputShare, at most
+// Fits the allocator to `input_bytes`, the size of the inputs about to be
+// read: grows the heap once by kHeapRoomInputPercent of them, asked for as
+// huge pages and kept for the blocks to come, and maps blocks on their own
+// from a size that grows with them (kMapBlocksInputShare, at most
 // kMapBlocksAtMostFrom, never below kMapBlocksFrom). Call after
-// tune_allocator(); the setting is the process's. Never fails.
+// tune_allocator(); the settings are the process's. Never fails.
 void fit_allocator_to_input(std::size_t input_bytes);
 
 // `bytes` of fresh memory apart from the heap, in whole pages and

@@ -4,7 +4,9 @@
 #endif
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/memory.h"
 #include "platform/tuning.h"
@@ -43,6 +45,20 @@ void tune_allocator() {
 void fit_allocator_to_input(std::size_t input_bytes) {
 #if defined(__GLIBC__)
   const std::size_t from = std::clamp(input_bytes / kMapBlocksInputShare, kMapBlocksFrom, kMapBlocksAtMostFrom);
+  // Room for the run's blocks, grown at once and asked for as huge pages:
+  // one fault then brings in 2 MiB where it brought in 4 KiB, and a page
+  // fault costs more than filling the page on this kind of machine. The
+  // room is only reserved: a page of it is resident once it is touched.
+  const std::size_t room = std::min(input_bytes / 100 * kHeapRoomInputPercent, kHeapRoomAtMost);
+  if (room >= kHugePage && room <= static_cast<std::size_t>(INT_MAX) / 2 &&
+      mallopt(M_MMAP_THRESHOLD, static_cast<int>(2 * room)) == 1) {
+    // Below the threshold the block comes from the heap, and freed it stays
+    // there (kKeepFreedHeapBytes) for the blocks that come after.
+    if (void* block = std::malloc(room)) {
+      advise_huge_pages(block, room);
+      std::free(block);
+    }
+  }
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(from));
 #else
   (void)input_bytes;

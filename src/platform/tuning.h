@@ -124,11 +124,18 @@ inline constexpr std::size_t kMapBlocksAtMostFrom = std::size_t{4} << 20;
 // The heap keeps up to this much freed memory of small blocks for reuse
 // instead of giving it back to the system.
 inline constexpr std::size_t kKeepFreedHeapBytes = std::size_t{256} << 20;
-// The heap grows by this much more than a request needs: a month's small
-// blocks then land in room that the months before it have touched already,
-// and a run takes about half the page faults. 16 MiB was a little faster
-// still, but put a typical dealer's peak memory at 1.6 times what it was.
-inline constexpr std::size_t kHeapGrowthPadBytes = std::size_t{8} << 20;
+// Before the inputs are read, the heap is grown at once by this share of
+// their bytes (in percent), as huge pages: the run's small blocks and the
+// columns below the mapping size land there, a typical dealer takes half
+// the page faults and a dealer group's run a sixth less time. 125% of a
+// typical dealer's input was no faster and held more memory.
+inline constexpr std::size_t kHeapRoomInputPercent = 100;
+// At most this much, whatever the input.
+inline constexpr std::size_t kHeapRoomAtMost = std::size_t{1} << 30;
+// Past that room, the heap grows by this much more than a request needs: a
+// month's small blocks then land in room that the months before it have
+// touched already. One huge page; more held more memory for no gain.
+inline constexpr std::size_t kHeapGrowthPadBytes = std::size_t{2} << 20;
 
 // Runs side by side
 
