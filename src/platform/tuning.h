@@ -126,15 +126,15 @@ inline constexpr std::size_t kMapBlocksAtMostFrom = std::size_t{4} << 20;
 inline constexpr std::size_t kKeepFreedHeapBytes = std::size_t{256} << 20;
 // Before the inputs are read, the heap is grown at once by this share of
 // their bytes (in percent), as huge pages: the run's small blocks and the
-// columns below the mapping size land there, a typical dealer takes half
-// the page faults and a dealer group's run a sixth less time. 125% of a
-// typical dealer's input was no faster and held more memory.
+// columns below the mapping size land there. A typical dealer then takes
+// 0.6 times the page faults and 0.9 times the wall time, a dealer group
+// the same; 125% was no faster and held more memory.
 inline constexpr std::size_t kHeapRoomInputPercent = 100;
 // At most this much, whatever the input.
 inline constexpr std::size_t kHeapRoomAtMost = std::size_t{1} << 30;
 // Past that room, the heap grows by this much more than a request needs: a
 // month's small blocks then land in room that the months before it have
-// touched already. One huge page; more held more memory for no gain.
+// touched already. One huge page: 8 MiB held more memory for no gain.
 inline constexpr std::size_t kHeapGrowthPadBytes = std::size_t{2} << 20;
 
 // Runs side by side
