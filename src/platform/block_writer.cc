@@ -14,6 +14,15 @@ BlockWriter::~BlockWriter() {
 }
 
 SystemError BlockWriter::add(std::string_view bytes) {
+  // The first kDirectFrom bytes go through the cache as they come: a file
+  // that stays below that is written through the cache whole anyway, and
+  // needs no chunk buffer mapped and cleared for it.
+  if (cached_ < kDirectFrom) {
+    const std::string_view now = bytes.substr(0, kDirectFrom - cached_);
+    if (SystemError error = file_.write(now)) return error;
+    cached_ += now.size();
+    bytes.remove_prefix(now.size());
+  }
   while (!bytes.empty()) {
     if (!buffer_) {
       // The buffers are mapped on their own, page-aligned, and given back
@@ -41,8 +50,8 @@ SystemError BlockWriter::add(std::string_view bytes) {
 
 SystemError BlockWriter::finish() {
   if (SystemError error = settle()) return error;
-  std::size_t whole = filled_ / kDirectAlign * kDirectAlign;
-  if (written_ + whole < kDirectFrom) whole = 0;
+  // The buffer begins at kDirectFrom, a whole number of blocks into the file.
+  const std::size_t whole = filled_ / kDirectAlign * kDirectAlign;
   if (whole > 0)
     if (SystemError error = write_whole(buffer_.data(), whole)) return error;
   // The tail is no whole block: through the cache.

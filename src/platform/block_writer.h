@@ -1,6 +1,7 @@
-// Writing a large file as its bytes come: in whole blocks past the page
-// cache once there are kDirectFrom of them, the rest through the cache. A
-// full chunk is written by a thread of its own while the next one fills.
+// Writing a file as its bytes come: its first kDirectFrom bytes through the
+// page cache as they come, the rest in whole blocks past the cache, gathered
+// in chunks, and its last partial block through the cache again. A full
+// chunk is written by a thread of its own while the next one fills.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +42,7 @@ class BlockWriter {
   Pages buffer_;  // being filled
   Pages spare_;   // being written, or free
   std::size_t filled_ = 0, written_ = 0;
+  std::size_t cached_ = 0;  // bytes written through the cache as they came
   bool huge_ = false;  // the first buffer's pages asked for as huge pages
   // The failure of the chunk being written; last, so that it is waited for
   // before the buffers go.

@@ -87,9 +87,11 @@ inline constexpr std::size_t kSinkPieceBytes = std::size_t{128} << 10;
 // writes.
 inline constexpr std::size_t kTextFormsPerCell = 2;
 inline constexpr std::size_t kTextFormsSpareTexts = 1024;
-// Files from this size on are written past the page cache: each is flushed
-// at once anyway, and on a virtual machine the copy into fresh page-cache
-// pages costs several times the disk write itself.
+// A file's bytes from this offset on are written past the page cache: each
+// file is flushed at once anyway, and on a virtual machine the copy into
+// fresh page-cache pages costs several times the disk write itself. The
+// bytes before it go through the cache as they come, without the chunk
+// buffers, which a smaller file would map and clear for nothing.
 inline constexpr std::size_t kDirectFrom = std::size_t{1} << 20;
 // Writes past the cache go from page-aligned memory in whole multiples of
 // the largest logical block size of common disks.
@@ -97,9 +99,10 @@ inline constexpr std::size_t kDirectAlign = 4096;
 // Writes past the cache go in chunks of this size, one on its way to the
 // disk while the next fills: large enough that the disk waits little.
 inline constexpr std::size_t kDirectChunk = std::size_t{4} << 20;
-// A file past this many bytes has its chunk buffers filled whole: their
-// untouched pages are asked for as huge pages, a few faults instead of a
-// thousand. A smaller file touches only the small pages it needs.
+// A file that puts more than this many bytes into its chunk buffers has
+// them filled whole: their untouched pages are asked for as huge pages, a
+// few faults instead of a thousand. A smaller rest touches only the small
+// pages it needs.
 inline constexpr std::size_t kHugePagesFrom = std::size_t{64} << 10;
 
 // Memory
