@@ -138,8 +138,7 @@ std::vector<Column> inferred_texts(const std::string& path, const InputOptions& 
 }  // namespace
 
 std::size_t estimate_rows(const std::string& path, std::size_t bytes) {
-  InputOptions options;
-  FileRecords records(path, options.read_buffer_bytes);
+  FileRecords records(path, kRowEstimateSampleBytes);
   return expected_rows(records.first_piece(), bytes);
 }
 

@@ -29,8 +29,9 @@ struct InputOptions {
 Table read_input_csv(const std::string& path, const InputOptions& options);
 
 // The rows of `bytes` of input written like the start of the file at `path`
-// (by the line density of its first piece), and some to spare; 0 for an
-// empty file. Throws Error naming the file when it cannot be read.
+// (by the line density of its first kRowEstimateSampleBytes), and some to
+// spare; 0 for an empty file. Throws Error naming the file when it cannot be
+// read.
 std::size_t estimate_rows(const std::string& path, std::size_t bytes);
 
 // The translation file: the first 200 columns are text. Throws as

@@ -25,6 +25,12 @@ inline constexpr unsigned kRecentTextBits = 7;
 // differ in length along a file by a percent or so, and a column that
 // outgrows its room near the end is copied whole into fresh memory.
 inline constexpr std::size_t kRowEstimateSpareShare = 16;
+// Before the balance files are read, their rows are estimated (for the room
+// of their amounts) from this many bytes of the first: some thousand lines,
+// within a few percent of the file's density. The whole first piece took
+// milliseconds more, the mapping of its buffer most of them, while no file
+// was being read yet.
+inline constexpr std::size_t kRowEstimateSampleBytes = std::size_t{128} << 10;
 // The first balance file's text columns get room for twice the rows the
 // other files' bytes suggest: lines differ in length from file to file, and
 // room never written costs address space only.
@@ -153,6 +159,8 @@ inline constexpr std::chrono::milliseconds kLockRetryInterval{10};
 // piece finds the same block again instead of pages the system must map
 // and clear.
 static_assert(kSinkPieceBytes < kMapBlocksFrom);
+// So does the sample that the rows are estimated from.
+static_assert(kRowEstimateSampleBytes < kMapBlocksFrom);
 // Chunks written past the cache are whole blocks.
 static_assert(kDirectChunk % kDirectAlign == 0);
 
