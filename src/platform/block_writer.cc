@@ -17,7 +17,7 @@ SystemError BlockWriter::add(std::string_view bytes) {
   // The first kDirectFrom bytes go through the cache as they come: a file
   // that stays below that is written through the cache whole anyway, and
   // needs no chunk buffer mapped and cleared for it.
-  if (cached_ < kDirectFrom) {
+  if (cached_ < kDirectFrom && !bytes.empty()) {
     const std::string_view now = bytes.substr(0, kDirectFrom - cached_);
     if (SystemError error = file_.write(now)) return error;
     cached_ += now.size();
