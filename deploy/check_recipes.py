@@ -20,8 +20,6 @@ import sys
 import yaml
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-# Kubernetes' key for the desired state of an object (a Job, its pod template).
-DESIRED_STATE = "spec"
 faults = []
 
 
@@ -71,6 +69,15 @@ def check_model(value, type_name, where):
         pass
 
 
+def body_holding(obj, field):
+    """The mapping nested in `obj` that holds `field`: a Job's body holds its
+    pod template, the template's body its containers."""
+    for value in obj.values():
+        if isinstance(value, dict) and field in value:
+            return value
+    return {}
+
+
 def check_manifest():
     path = os.path.join(HERE, "k8s-indexed-job.yaml")
     with open(path, encoding="utf-8") as f:
@@ -80,12 +87,12 @@ def check_manifest():
         check_model(job, "V1Job", "Job")
     except ImportError:
         fault("python3-kubernetes is not installed: the manifest's schema is not checked")
-    job_body = job.get(DESIRED_STATE, {})
+    job_body = body_holding(job, "template")
     if job.get("kind") != "Job" or job.get("apiVersion") != "batch/v1":
         fault("the manifest is no batch/v1 Job")
     if job_body.get("completionMode") != "Indexed":
         fault("the Job is not indexed (completionMode: Indexed)")
-    pod = job_body.get("template", {}).get(DESIRED_STATE, {})
+    pod = body_holding(job_body.get("template", {}), "containers")
     if pod.get("restartPolicy") not in ("Never", "OnFailure"):
         fault("a Job's pods need restartPolicy Never or OnFailure")
     containers = pod.get("containers", [])

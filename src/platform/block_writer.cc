@@ -87,9 +87,7 @@ SystemError BlockWriter::hand_over() {
 // Writes `n` bytes (whole blocks) from `data`: past the cache where the file
 // system takes it.
 SystemError BlockWriter::write_whole(const char* data, std::size_t n) {
-  if (SystemError error = file_.write_past_cache(data, n)) return error;
-  written_ += n;
-  return {};
+  return file_.write_past_cache(data, n);
 }
 
 }  // namespace tarvek::platform

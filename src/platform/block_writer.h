@@ -41,7 +41,7 @@ class BlockWriter {
   WritableFile& file_;
   Pages buffer_;  // being filled
   Pages spare_;   // being written, or free
-  std::size_t filled_ = 0, written_ = 0;
+  std::size_t filled_ = 0;
   std::size_t cached_ = 0;  // bytes written through the cache as they came
   bool huge_ = false;  // the first buffer's pages asked for as huge pages
   // The failure of the chunk being written; last, so that it is waited for
