@@ -189,6 +189,29 @@ TEST_F(InputCsvFiles, ColumnsTurningTextOnDifferentRows) {
   expect_cells(t.columns[3], {T("1,5"), T("2"), T("-0"), M, M, T("late"), T("8")});
 }
 
+// Columns left unbuilt are read past: the table holds the others, in file
+// order and as they would be read; the names hold every column; a required
+// column is built whatever `builds` says; a record longer than the header
+// still fails.
+TEST_F(InputCsvFiles, ColumnsNotBuiltAreReadPast) {
+  InputOptions options;
+  options.text_columns = 2;
+  options.required = {"k"};
+  options.builds = [](std::string_view name) { return name == "b" || name == "d"; };
+  const std::string p = write("some.csv", "note;k;a;b;c;d\r\nx;r1;1;2;text;1,5\r\ny;r2;;3;NA\r\nz;r3;x;4;5;6\r\n");
+  std::vector<std::string> names;
+  const Table t = read_input_csv(p, options, &names);
+  EXPECT_EQ(names, (std::vector<std::string>{"note", "k", "a", "b", "c", "d"}));
+  ASSERT_EQ(t.names(), (std::vector<std::string>{"k", "b", "d"}));
+  expect_cells(t.at("k"), {T("r1"), T("r2"), T("r3")});
+  expect_cells(t.at("b"), {I(2), I(3), I(4)});
+  expect_cells(t.at("d"), {D(1.5), M, D(6.0)});
+
+  const std::string longer = write("longer.csv", "k;a;b\nr1;1;2\nr2;1;2;3\n");
+  EXPECT_EQ(error_of([&] { read_input_csv(longer, options); }),
+            testing::shown(longer) + ": line 3: expected 3 fields, found 4");
+}
+
 TEST_F(InputCsvFiles, LongLineIsAnErrorEvenOnTheFirstDataLine) {
   std::string p = write("long.csv", "k;v\n1;2;3\n2;3\n");
   EXPECT_EQ(error_of([&] { read_input_csv(p, {}); }), testing::shown(p) + ": line 2: expected 2 fields, found 3");

@@ -17,8 +17,9 @@ namespace tarvek {
 
 namespace {
 
-InputOptions balance_options(std::size_t reserve_bytes) {
+InputOptions balance_options(std::size_t reserve_bytes, bool (*builds)(std::string_view) = nullptr) {
   InputOptions options;
+  options.builds = builds;
   options.reserve_bytes = reserve_bytes;
   options.text_columns = 2;
   // A file without its key columns would join as rows of no account and no
@@ -34,6 +35,13 @@ bool reaches_an_output(std::string_view name) {
   if (name == names::kDealerAccount || name == names::kBookkeepPeriod) return true;
   return std::find(std::begin(names::kTranslatedColumns), std::end(names::kTranslatedColumns), name) !=
          std::end(names::kTranslatedColumns);
+}
+
+// What a run builds of a balance file: the columns that reach an output and
+// the amounts taken from it.
+bool built_for_a_run(std::string_view name) {
+  return reaches_an_output(name) ||
+         std::find(std::begin(kAmountColumns), std::end(kAmountColumns), name) != std::end(kAmountColumns);
 }
 
 Table join_pair(Table a, Table b) {
@@ -56,7 +64,8 @@ std::size_t total_file_bytes(const std::vector<std::string>& paths) {
 }
 
 Table read_balance_rows(const std::string& data_dir, const std::vector<std::string>& paths,
-                        std::vector<std::size_t>* rows_per_file, const TakeFromFile& take) {
+                        std::vector<std::size_t>* rows_per_file, const TakeFromFile& take,
+                        bool (*builds)(std::string_view name)) {
   if (paths.empty()) throw Error(platform::shown_path(data_dir) + ": no balance file to join");
   // The first file's columns get room for the rows of all files, and each
   // further file is joined on as soon as it is read: only one file's own
@@ -67,24 +76,31 @@ Table read_balance_rows(const std::string& data_dir, const std::vector<std::stri
   // joined), each on a core of its own, while this thread joins them in
   // order: the first failing file in order is the one whose error is
   // thrown, as when they are read one by one.
-  std::deque<std::future<Table>> reading;
+  struct FileRead {
+    Table table;
+    std::vector<std::string> names;
+  };
+  std::deque<std::future<FileRead>> reading;
   std::size_t next = 0;
   auto read_next = [&] {
     const std::size_t i = next++;
-    reading.push_back(std::async(std::launch::async, [&paths, i, total_bytes] {
-      return read_balance_file(paths[i], i == 0 ? total_bytes : 0);
+    reading.push_back(std::async(std::launch::async, [&paths, i, total_bytes, builds] {
+      FileRead read;
+      read.table = read_input_csv(paths[i], balance_options(i == 0 ? total_bytes : 0, builds), &read.names);
+      return read;
     }));
   };
   while (next < paths.size() && next < kFilesReadAtATime) read_next();
   Table rows;
   std::size_t first_row = 0;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    Table file = reading.front().get();
+    FileRead read = reading.front().get();
     reading.pop_front();
     if (next < paths.size()) read_next();
+    Table& file = read.table;
     const std::size_t file_rows = file.rows();
     if (rows_per_file) rows_per_file->push_back(file_rows);
-    if (take) take(file, first_row, paths[i]);
+    if (take) take(file, read.names, first_row, paths[i]);
     first_row += file_rows;
     if (i == 0) {
       std::vector<Table> one;
@@ -106,17 +122,21 @@ BalanceRows read_balance_rows_and_amounts(const std::string& data_dir, const std
   // keeps that table's room from the next file.
   if (!paths.empty() && total_bytes > 0)
     out.amounts.reserve(estimate_rows(paths[0], total_bytes) * kAmountRoomPercent / 100);
-  out.rows = read_balance_rows(data_dir, paths, nullptr, [&](Table& file, std::size_t first_row, const std::string& path) {
+  // The columns that reach no output are read past, not built: only their
+  // names are counted. A column of booking texts would cost more than all
+  // the amounts.
+  auto take = [&](Table& file, const std::vector<std::string>& names, std::size_t first_row, const std::string& path) {
     out.origin.paths.push_back(path);
     out.origin.first_rows.push_back(first_row);
-    for (const Column& c : file.columns)
-      if (std::find(all_names.begin(), all_names.end(), c.name) == all_names.end()) all_names.push_back(c.name);
+    for (const std::string& name : names)
+      if (std::find(all_names.begin(), all_names.end(), name) == all_names.end()) all_names.push_back(name);
     out.amounts.take_from_file(file, first_row, out.origin);
     std::vector<Column> kept;
     for (Column& c : file.columns)
       if (reaches_an_output(c.name)) kept.push_back(std::move(c));
     file.columns = std::move(kept);
-  });
+  };
+  out.rows = read_balance_rows(data_dir, paths, nullptr, take, built_for_a_run);
   out.columns = all_names.size();
   return out;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ledger/balance_amounts.h"
@@ -25,17 +26,21 @@ Table read_balance_file(const std::string& path, std::size_t reserve_bytes = 0);
 std::size_t total_file_bytes(const std::vector<std::string>& paths);
 
 // Sees each balance file's table as read, before it is joined, with the
-// number of its first row in the balance rows and its path; it may take
-// columns out of the table, which are then not joined.
-using TakeFromFile = std::function<void(Table& file, std::size_t first_row, const std::string& path)>;
+// names of all the file's columns (those not built included), the number of
+// its first row in the balance rows and its path; it may take columns out of
+// the table, which are then not joined.
+using TakeFromFile = std::function<void(Table& file, const std::vector<std::string>& names, std::size_t first_row,
+                                        const std::string& path)>;
 
 // Reads every balance file in order and joins them as join_balance_tables
 // does; throws Error naming `data_dir` (the folder the paths were listed
 // from) when there is none, and as read_balance_file does. `rows_per_file`,
 // when given, receives each file's number of rows; `take`, when given, sees
-// each file first.
+// each file first. `builds`, when given, names the columns to build besides
+// the key columns: the others are read past, as InputOptions::builds says.
 Table read_balance_rows(const std::string& data_dir, const std::vector<std::string>& paths,
-                        std::vector<std::size_t>* rows_per_file = nullptr, const TakeFromFile& take = nullptr);
+                        std::vector<std::size_t>* rows_per_file = nullptr, const TakeFromFile& take = nullptr,
+                        bool (*builds)(std::string_view name) = nullptr);
 
 // The balance rows as a run holds them, reduced as each file is read to what
 // reaches an output: the four amount and quantity columns to the two amounts

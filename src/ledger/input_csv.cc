@@ -22,6 +22,7 @@ namespace {
 struct Header {
   std::vector<std::string> names;
   std::size_t text_columns = 0;  // the leading columns read as text
+  std::vector<std::size_t> texts, numbers;  // the positions of the columns built, text and inferred
 };
 
 // Empty names become "Unnamed: p"; a repeated name gets the first free
@@ -61,6 +62,12 @@ Header read_header(FileRecords& records, const std::string& path, const InputOpt
   if (!lacking.empty())
     throw Error(platform::shown_path(path) + ": the header lacks " + lacking + header_hint(header.names));
   header.text_columns = std::min(options.text_columns, header.names.size());
+  for (std::size_t c = 0; c < header.names.size(); ++c) {
+    const std::string& name = header.names[c];
+    const bool built = options.builds == nullptr || options.builds(name) ||
+                       std::find(options.required.begin(), options.required.end(), name) != options.required.end();
+    if (built) (c < header.text_columns ? header.texts : header.numbers).push_back(c);
+  }
   return header;
 }
 
@@ -86,16 +93,21 @@ struct Builders {
 // Feeds the records after the header to the builders; a record longer than
 // the header is an error naming its line.
 void read_rows(FileRecords& records, const std::string& path, const Header& header, Builders& columns) {
-  const std::size_t ncols = header.names.size(), ntext = header.text_columns;
+  const std::size_t ncols = header.names.size();
   while (records.next()) {
     const std::span<const std::string_view> fields = records.fields();
     const std::size_t found = fields.size();
     if (found > ncols)
       throw Error(platform::shown_path(path) + ": line " + std::to_string(records.line()) + ": expected " +
                   std::to_string(ncols) + " fields, found " + std::to_string(found));
-    for (std::size_t c = 0; c < ntext; ++c) columns.texts[c].push(c < found ? fields[c] : std::string_view());
-    for (std::size_t c = ntext; c < ncols; ++c)
-      columns.numbers[c - ntext].push(c < found ? fields[c] : std::string_view());
+    for (std::size_t i = 0; i < header.texts.size(); ++i) {
+      const std::size_t c = header.texts[i];
+      columns.texts[i].push(c < found ? fields[c] : std::string_view());
+    }
+    for (std::size_t i = 0; i < header.numbers.size(); ++i) {
+      const std::size_t c = header.numbers[i];
+      columns.numbers[i].push(c < found ? fields[c] : std::string_view());
+    }
   }
 }
 
@@ -108,12 +120,12 @@ std::vector<Column> inferred_texts(const std::string& path, const InputOptions& 
   std::vector<std::size_t> positions;
   std::vector<TextColumnBuilder> texts;
   std::size_t reread = 0;
-  for (std::size_t c = header.text_columns; c < header.names.size(); ++c) {
-    const NumberColumnBuilder& b = columns.numbers[c - header.text_columns];
+  for (std::size_t i = 0; i < header.numbers.size(); ++i) {
+    const NumberColumnBuilder& b = columns.numbers[i];
     if (b.is_text()) {
       which.push_back(&b);
-      positions.push_back(c);
-      texts.emplace_back(header.names[c], rows, true);
+      positions.push_back(header.numbers[i]);
+      texts.emplace_back(header.names[header.numbers[i]], rows, true);
       reread = std::max(reread, b.text_from());
     }
   }
@@ -142,7 +154,7 @@ std::size_t estimate_rows(const std::string& path, std::size_t bytes) {
   return expected_rows(records.first_piece(), bytes);
 }
 
-Table read_input_csv(const std::string& path, const InputOptions& options) {
+Table read_input_csv(const std::string& path, const InputOptions& options, std::vector<std::string>* names) {
   FileRecords records(path, options.read_buffer_bytes);
   const std::size_t rows = expected_rows(records.first_piece(), records.file_size());
   // Room for further files in the text columns (kJoinedTextRoomFactor).
@@ -150,22 +162,21 @@ Table read_input_csv(const std::string& path, const InputOptions& options) {
                                     ? kJoinedTextRoomFactor * expected_rows(records.first_piece(), options.reserve_bytes)
                                     : rows;
   const Header header = read_header(records, path, options);
-  const std::size_t ncols = header.names.size(), ntext = header.text_columns;
   Builders columns;
-  for (std::size_t c = 0; c < ntext; ++c) columns.texts.emplace_back(header.names[c], text_rows, false);
-  for (std::size_t c = ntext; c < ncols; ++c)
-    columns.numbers.emplace_back(rows, always_double(options, header.names[c]));
+  for (std::size_t c : header.texts) columns.texts.emplace_back(header.names[c], text_rows, false);
+  for (std::size_t c : header.numbers) columns.numbers.emplace_back(rows, always_double(options, header.names[c]));
   read_rows(records, path, header, columns);
 
   std::vector<Column> texts = inferred_texts(path, options, header, columns, rows);
   Table table;
-  table.columns.reserve(ncols);
-  for (std::size_t c = 0; c < ntext; ++c) table.columns.push_back(columns.texts[c].take());
+  table.columns.reserve(header.texts.size() + header.numbers.size());
+  for (TextColumnBuilder& b : columns.texts) table.columns.push_back(b.take());
   std::size_t next_text = 0;
-  for (std::size_t c = ntext; c < ncols; ++c) {
-    NumberColumnBuilder& b = columns.numbers[c - ntext];
-    table.columns.push_back(b.is_text() ? std::move(texts[next_text++]) : b.take(header.names[c]));
+  for (std::size_t i = 0; i < header.numbers.size(); ++i) {
+    NumberColumnBuilder& b = columns.numbers[i];
+    table.columns.push_back(b.is_text() ? std::move(texts[next_text++]) : b.take(header.names[header.numbers[i]]));
   }
+  if (names != nullptr) *names = header.names;
   return table;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/tuning.h"
@@ -19,6 +20,10 @@ struct InputOptions {
   std::vector<std::string> required;       // names the header must hold, else an error names the file
   std::size_t reserve_bytes = 0;           // size the text columns for at least this many bytes of input
   std::size_t read_buffer_bytes = kReadPieceBytes;  // the file is read in pieces of this size (at least 1)
+  // The columns to build, by name, besides the required ones; the fields of
+  // the others are read past (they still count towards a record's length)
+  // and the table leaves them out. nullptr: every column is built.
+  bool (*builds)(std::string_view name) = nullptr;
 };
 
 // Reads one input file whole. The first record names the columns (an empty
@@ -26,7 +31,9 @@ struct InputOptions {
 // gets empty trailing fields. Throws Error naming the file for a file that
 // cannot be read, holds no record, or lacks a required column, and naming
 // the line for a record longer than the header or a quote not closed.
-Table read_input_csv(const std::string& path, const InputOptions& options);
+// `names`, when given, receives the names of all the file's columns, those
+// read past included.
+Table read_input_csv(const std::string& path, const InputOptions& options, std::vector<std::string>* names = nullptr);
 
 // The rows of `bytes` of input written like the start of the file at `path`
 // (by the line density of its first kRowEstimateSampleBytes), and some to
