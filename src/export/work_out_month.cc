@@ -118,9 +118,11 @@ const BalanceInputs& TARVEK::balance_inputs() {
   if (balances_) return *balances_;
   if (account_bookings.empty())
     throw Error(platform::shown_path(data_dir(base_dir)) + ": no balance file " + std::string(kBalanceFilePattern) + ": nothing to join");
-  platform::fit_allocator_to_input(total_file_bytes(account_bookings));
   BalanceInputs inputs;
-  static_cast<BalanceRows&>(inputs) = read_balance_rows_and_amounts(data_dir(base_dir), account_bookings);
+  {
+    const platform::InputReading reading(total_file_bytes(account_bookings));
+    static_cast<BalanceRows&>(inputs) = read_balance_rows_and_amounts(data_dir(base_dir), account_bookings);
+  }
   for (std::string_view name : names::kTranslatedColumns)
     if (inputs.rows.find(name)) inputs.clashing.push_back(name);
   balances_ = std::move(inputs);

@@ -21,13 +21,31 @@ void advise_huge_pages(const void* data, std::size_t bytes);
 // without. Never fails.
 void tune_allocator();
 
-// Fits the allocator to `input_bytes`, the size of the inputs about to be
-// read: grows the heap once by kHeapRoomInputPercent of them, asked for as
-// huge pages and kept for the blocks to come, and maps blocks on their own
-// from a size that grows with them (kMapBlocksInputShare, at most
-// kMapBlocksAtMostFrom, never below kMapBlocksFrom). Call after
-// tune_allocator(); the settings are the process's. Never fails.
+// Fits the allocator to reading `input_bytes` of inputs: grows the heap
+// once by kHeapRoomInputPercent of them, asked for as huge pages and kept
+// for the blocks to come, and takes every block up to that room's size from
+// the heap while the inputs are read. Call after tune_allocator(); the
+// settings are the process's. Never fails.
 void fit_allocator_to_input(std::size_t input_bytes);
+
+// Fits the allocator to the months worked out of `input_bytes` of inputs
+// once they are read: blocks are mapped on their own from a size that grows
+// with the inputs (kMapBlocksInputShare, at most kMapBlocksAtMostFrom, never
+// below kMapBlocksFrom). Never fails.
+void fit_allocator_to_months(std::size_t input_bytes);
+
+// The allocator fitted to reading inputs while this lives, and to the
+// months once it ends, also when the reading throws.
+class InputReading {
+ public:
+  explicit InputReading(std::size_t input_bytes) : input_bytes_(input_bytes) { fit_allocator_to_input(input_bytes); }
+  ~InputReading() { fit_allocator_to_months(input_bytes_); }
+  InputReading(const InputReading&) = delete;
+  InputReading& operator=(const InputReading&) = delete;
+
+ private:
+  std::size_t input_bytes_;
+};
 
 // `bytes` of fresh memory apart from the heap, in whole pages and
 // page-aligned; nullptr when the system has none to give.

@@ -44,7 +44,6 @@ void tune_allocator() {
 
 void fit_allocator_to_input(std::size_t input_bytes) {
 #if defined(__GLIBC__)
-  const std::size_t from = std::clamp(input_bytes / kMapBlocksInputShare, kMapBlocksFrom, kMapBlocksAtMostFrom);
   // Room for the run's blocks, grown at once and asked for as huge pages:
   // one fault then brings in 2 MiB where it brought in 4 KiB, and a page
   // fault costs more than filling the page on this kind of machine. The
@@ -58,7 +57,20 @@ void fit_allocator_to_input(std::size_t input_bytes) {
       advise_huge_pages(block, room);
       std::free(block);
     }
+    // The files' columns, read now and freed once joined, take their blocks
+    // from that room too: mapped on their own, each of their pages would
+    // fault by itself.
+    if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(room)) == 1) return;
   }
+  fit_allocator_to_months(input_bytes);
+#else
+  (void)input_bytes;
+#endif
+}
+
+void fit_allocator_to_months(std::size_t input_bytes) {
+#if defined(__GLIBC__)
+  const std::size_t from = std::clamp(input_bytes / kMapBlocksInputShare, kMapBlocksFrom, kMapBlocksAtMostFrom);
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(from));
 #else
   (void)input_bytes;

@@ -14,6 +14,8 @@ void tune_allocator() {}
 
 void fit_allocator_to_input(std::size_t) {}
 
+void fit_allocator_to_months(std::size_t) {}
+
 char* map_pages(std::size_t bytes) {
   return static_cast<char*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
 }

@@ -134,11 +134,13 @@ inline constexpr std::size_t kMapBlocksAtMostFrom = std::size_t{4} << 20;
 // instead of giving it back to the system.
 inline constexpr std::size_t kKeepFreedHeapBytes = std::size_t{256} << 20;
 // Before the inputs are read, the heap is grown at once by this share of
-// their bytes (in percent), as huge pages: the run's small blocks and the
-// columns below the mapping size land there. A typical dealer then takes
-// 0.6 times the page faults and 0.9 times the wall time, a dealer group
-// the same; 125% was no faster and held more memory.
-inline constexpr std::size_t kHeapRoomInputPercent = 100;
+// their bytes (in percent), as huge pages: the files' columns as they are
+// read, the run's small blocks and the months' columns below the mapping
+// size land there. Twice the input holds the amounts, the joined key
+// columns and the columns of the two files being read: a typical dealer
+// then takes a ninth of the page faults of 100% and 0.84 times its wall
+// time (150%: 0.87 times), a dealer group the same wall time.
+inline constexpr std::size_t kHeapRoomInputPercent = 200;
 // At most this much, whatever the input.
 inline constexpr std::size_t kHeapRoomAtMost = std::size_t{1} << 30;
 // Past that room, the heap grows by this much more than a request needs: a
