@@ -138,8 +138,9 @@ inline constexpr std::size_t kKeepFreedHeapBytes = std::size_t{256} << 20;
 // read, the run's small blocks and the months' columns below the mapping
 // size land there. Twice the input holds the amounts, the joined key
 // columns and the columns of the two files being read: a typical dealer
-// then takes a ninth of the page faults of 100% and 0.84 times its wall
-// time (150%: 0.87 times), a dealer group the same wall time.
+// then takes a fifth of the page faults and 0.84 times the wall time of a
+// room of 100% with the columns mapped (150%: 0.87 times), a dealer group
+// the same wall time.
 inline constexpr std::size_t kHeapRoomInputPercent = 200;
 // At most this much, whatever the input.
 inline constexpr std::size_t kHeapRoomAtMost = std::size_t{1} << 30;
