@@ -45,7 +45,7 @@ void BalanceAmounts::take_from_file(Table& file, std::size_t first_row, const Ro
   append_kind(found[2], found[3], first_row, origin, kQuantity, rows);
   std::vector<Column> kept;
   for (Column& c : file.columns)
-    if (std::find(std::begin(kAmountColumns), std::end(kAmountColumns), c.name) == std::end(kAmountColumns))
+    if (!is_amount_column(c.name))
       kept.push_back(std::move(c));
   file.columns = std::move(kept);
 }

@@ -11,10 +11,6 @@ namespace tarvek {
 
 namespace {
 
-bool is_amount_column(std::string_view name) {
-  return std::find(std::begin(kAmountColumns), std::end(kAmountColumns), name) != std::end(kAmountColumns);
-}
-
 bool is_number_kind(ColumnKind k) { return k == ColumnKind::Int || k == ColumnKind::Double; }
 
 // parts[i] is the column in table i, or nullptr where the table lacks it.

@@ -14,6 +14,13 @@ namespace tarvek {
 inline constexpr std::string_view kAmountColumns[] = {names::kDebitAmount, names::kCreditAmount,
                                                       names::kDebitQuantity, names::kCreditQuantity};
 
+// Whether `name` is one of kAmountColumns.
+inline bool is_amount_column(std::string_view name) {
+  for (std::string_view amount : kAmountColumns)
+    if (name == amount) return true;
+  return false;
+}
+
 // Rows in table order, columns united by name in order of first appearance
 // (a repeated name within one table: its first column counts), cells of
 // columns a table lacks missing. A column stays whole numbers only when it

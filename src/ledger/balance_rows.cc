@@ -17,7 +17,7 @@ namespace tarvek {
 
 namespace {
 
-InputOptions balance_options(std::size_t reserve_bytes, bool (*builds)(std::string_view) = nullptr) {
+InputOptions balance_options(std::size_t reserve_bytes, bool (*builds)(std::string_view)) {
   InputOptions options;
   options.builds = builds;
   options.reserve_bytes = reserve_bytes;
@@ -39,10 +39,7 @@ bool reaches_an_output(std::string_view name) {
 
 // What a run builds of a balance file: the columns that reach an output and
 // the amounts taken from it.
-bool built_for_a_run(std::string_view name) {
-  return reaches_an_output(name) ||
-         std::find(std::begin(kAmountColumns), std::end(kAmountColumns), name) != std::end(kAmountColumns);
-}
+bool built_for_a_run(std::string_view name) { return reaches_an_output(name) || is_amount_column(name); }
 
 Table join_pair(Table a, Table b) {
   std::vector<Table> pair;
@@ -53,8 +50,9 @@ Table join_pair(Table a, Table b) {
 
 }  // namespace
 
-Table read_balance_file(const std::string& path, std::size_t reserve_bytes) {
-  return read_input_csv(path, balance_options(reserve_bytes));
+Table read_balance_file(const std::string& path, std::size_t reserve_bytes, bool (*builds)(std::string_view name),
+                        std::vector<std::string>* names) {
+  return read_input_csv(path, balance_options(reserve_bytes, builds), names);
 }
 
 std::size_t total_file_bytes(const std::vector<std::string>& paths) {
@@ -86,7 +84,7 @@ Table read_balance_rows(const std::string& data_dir, const std::vector<std::stri
     const std::size_t i = next++;
     reading.push_back(std::async(std::launch::async, [&paths, i, total_bytes, builds] {
       FileRead read;
-      read.table = read_input_csv(paths[i], balance_options(i == 0 ? total_bytes : 0, builds), &read.names);
+      read.table = read_balance_file(paths[i], i == 0 ? total_bytes : 0, builds, &read.names);
       return read;
     }));
   };
@@ -130,11 +128,8 @@ BalanceRows read_balance_rows_and_amounts(const std::string& data_dir, const std
     out.origin.first_rows.push_back(first_row);
     for (const std::string& name : names)
       if (std::find(all_names.begin(), all_names.end(), name) == all_names.end()) all_names.push_back(name);
+    // What is left once the amounts are taken out reaches an output.
     out.amounts.take_from_file(file, first_row, out.origin);
-    std::vector<Column> kept;
-    for (Column& c : file.columns)
-      if (reaches_an_output(c.name)) kept.push_back(std::move(c));
-    file.columns = std::move(kept);
   };
   out.rows = read_balance_rows(data_dir, paths, nullptr, take, built_for_a_run);
   out.columns = all_names.size();

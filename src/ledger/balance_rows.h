@@ -19,8 +19,11 @@ namespace tarvek {
 // dealer account or the period key is an error naming the file, before any
 // row is read; otherwise throws as read_input_csv does. `reserve_bytes`:
 // columns get room for the rows of this many bytes (to join further files
-// onto them without growing).
-Table read_balance_file(const std::string& path, std::size_t reserve_bytes = 0);
+// onto them without growing). `builds` and `names` as InputOptions::builds
+// and read_input_csv say: the columns to build besides the key columns, and
+// the names of all the file's columns.
+Table read_balance_file(const std::string& path, std::size_t reserve_bytes = 0,
+                        bool (*builds)(std::string_view name) = nullptr, std::vector<std::string>* names = nullptr);
 
 // The bytes of all files that exist among `paths`.
 std::size_t total_file_bytes(const std::vector<std::string>& paths);
